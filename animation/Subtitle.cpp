@@ -1,0 +1,9 @@
+#include "animation/Subtitle.h"
+
+#include <algorithm>
+
+QString subtitle(const QString &text, int frame)
+{
+    const int first = std::max(frame, 1);
+    return text.mid(first - 1, SubtitleWidth);
+}

@@ -1,0 +1,32 @@
+#include "app/Startup.h"
+
+#include "app/Failure.h"
+#include "app/Title.h"
+#include "assets/Artwork.h"
+#include "ui/Appearance.h"
+#include "ui/RealClock.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+
+#include <exception>
+
+int runBartkringel(int &argc, char **argv)
+{
+    // The window looks the same on every desktop: no theme's fonts, colours or style.
+    QApplication::setDesktopSettingsAware(false);
+    QApplication application(argc, argv);
+    try {
+        QApplication::setApplicationName(ApplicationTitle);
+        QApplication::setWindowIcon(Artwork::icon());
+        applyAppearance();
+
+        RealClock clock;
+        TForm1 form(clock);
+        form.showCentred();
+        QApplication::exec();
+    } catch (const std::exception &failure) {
+        showFailure(QString::fromStdString(failure.what()));
+    }
+    return 0;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Runs the program: application, main window, event loop. Returns 0 on every path.
+int runBartkringel(int &argc, char **argv);

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The program's title: the name task bars and docks show (WM_CLASS) and the failure box's
+// caption. The window's own caption is "Bartkringel".
+inline const QString ApplicationTitle = QStringLiteral("von Olvin");

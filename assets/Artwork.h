@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+// Santa's built-in pictures. Each call decodes anew; callers keep what they need.
+namespace Artwork {
+
+// Frame Image<number>, number 1 .. 8: 500 by 375 pixels, 8 bits per pixel with a palette.
+QImage frame(int number);
+
+// The glyph of BitBtn<number>, number 1 or 2: 25 by 25 pixels; pixels of the glyph's
+// transparent colour are transparent, so the button face shows through.
+QImage glyph(int number);
+
+// The program's and the window's icon, 32 by 32.
+QIcon icon();
+
+} // namespace Artwork

@@ -1,0 +1,69 @@
+// The drawing phase: "Mal mich!" gives the child 40 seconds to trace the picture with the
+// left button held. Every pointer event paints a dot; every 10 ms the sampler stores where
+// the pointer was, or a pen-up sample, into the trace buffers.
+
+#include "drawing/Trace.h"
+#include "flow/Emphasis.h"
+#include "ui/Clock.h"
+#include "ui/Label.h"
+#include "ui/Layout.h"
+#include "ui/Picture.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+constexpr int PhaseSeconds = 40;
+
+} // namespace
+
+void TForm1::MalmalClick()
+{
+    m_surface.repaintAll();
+    Image1->show();
+    Restzeit = PhaseSeconds;
+    Timer1->setEnabled(true);
+    Malphase = true;
+    Timer2->setEnabled(true);
+    Zaehler = 0;
+    Label5->show();
+    Label6->show();
+}
+
+void TForm1::Timer1Timer()
+{
+    if (!Malphase)
+        return;
+    --Restzeit;
+    Label6->setCaption(QString::number(Restzeit));
+    if (Restzeit != 0)
+        return;
+    Malphase = false;
+    Timer2->setEnabled(false);
+    Lower(Malmal, Layout::Malmal);
+    Raise(Lassehen, Layout::Lassehen);
+}
+
+void TForm1::Image1MouseMove(Qt::MouseButtons shift, int X, int Y)
+{
+    m_surface.moveTo({X, Y});
+    if (Malphase) {
+        m_surface.moveTo({X, Y});
+        LetztX = PenUp;
+        LetztY = PenUp;
+    }
+    if (shift.testFlag(Qt::LeftButton)) {
+        LetztX = X;
+        LetztY = Y;
+        m_surface.lineTo({LetztX, LetztY});
+    }
+}
+
+// A phase that runs past the end of the buffers stores nothing more.
+void TForm1::Timer2Timer()
+{
+    if (!Malphase || Zaehler >= TraceSlots)
+        return;
+    SpurX[Zaehler] = LetztX;
+    SpurY[Zaehler] = LetztY;
+    ++Zaehler;
+}

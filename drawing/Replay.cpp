@@ -1,0 +1,52 @@
+// The replay: the pictures vanish and the latest phase's trace is redrawn as connected
+// lines on the bare surface, 30 ms per drawn sample; then the greeting card shows for three
+// seconds and "Beweg mich!" takes over.
+
+#include "drawing/Trace.h"
+#include "flow/Emphasis.h"
+#include "ui/Layout.h"
+#include "ui/Picture.h"
+#include "ui/Unit1.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int SampleMs = 30;
+constexpr int AfterReplayMs = 3000;
+constexpr int CardMs = 3000;
+
+} // namespace
+
+void TForm1::LassehenClick()
+{
+    for (Picture *picture : {Image1, Image2, Image3, Image4, Image5, Image6, Image7, Image8})
+        picture->hide();
+    m_surface.repaintAll();
+    ReplayTrace();
+    pause(AfterReplayMs);
+    Memo1->show();
+    m_surface.repaintAll();
+    pause(CardMs);
+    Memo1->hide();
+    Raise(Bewegmich, Layout::Bewegmich);
+    Lower(Lassehen, Layout::Lassehen);
+}
+
+// Only the slots the latest phase wrote: the ones behind may still hold an earlier,
+// longer phase's strokes.
+void TForm1::ReplayTrace()
+{
+    const int written = std::min(Zaehler, ReplaySlots);
+    for (int i = 0; i < written; ++i) {
+        if (isPenUp(SpurX[i])) {
+            m_surface.moveTo({SpurX[i + 1], SpurY[i + 1]});
+        } else {
+            m_surface.lineTo({SpurX[i], SpurY[i]});
+            pause(SampleMs);
+        }
+    }
+}

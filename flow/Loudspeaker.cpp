@@ -1,0 +1,11 @@
+#include "flow/Loudspeaker.h"
+
+#include "ui/Focus.h"
+
+#include <QPushButton>
+
+void showLoudspeaker(QPushButton *shown, QPushButton *hidden)
+{
+    shown->show();
+    hideLeavingNoFocus(hidden);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class QPushButton;
+
+// Exactly one of the two loudspeaker buttons is visible at any time.
+void showLoudspeaker(QPushButton *shown, QPushButton *hidden);

@@ -1,0 +1,109 @@
+#include "support/FormFixture.h"
+
+#include "assets/Artwork.h"
+#include "ui/Appearance.h"
+#include "ui/Layout.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <array>
+
+namespace {
+
+const std::array<QImage, 8> &frames()
+{
+    static const std::array<QImage, 8> images = [] {
+        std::array<QImage, 8> decoded;
+        for (int n = 1; n <= 8; ++n)
+            decoded[n - 1] = Artwork::frame(n).convertToFormat(QImage::Format_RGB32);
+        return decoded;
+    }();
+    return images;
+}
+
+void sendMouse(QWindow *window, QEvent::Type type, const QPoint &point, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, point, point, window->mapToGlobal(point), button, buttons, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &event);
+}
+
+} // namespace
+
+void prepareApplication()
+{
+    static bool prepared = false;
+    if (!prepared)
+        applyAppearance();
+    prepared = true;
+}
+
+FormFixture::FormFixture()
+{
+    prepareApplication();
+    form = std::make_unique<TForm1>(clock, [this](const QString &message) { failures << message; });
+    form->showCentred();
+    shown = QTest::qWaitForWindowExposed(form.get(), 1000) && QTest::qWaitForWindowActive(form.get(), 1000);
+}
+
+FormFixture::~FormFixture() = default;
+
+void FormFixture::clickAt(const QPoint &point)
+{
+    QWindow *window = form->windowHandle();
+    sendMouse(window, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+}
+
+void FormFixture::click(QPushButton *button)
+{
+    clickAt(button->geometry().center());
+}
+
+void FormFixture::press(Qt::Key key)
+{
+    QTest::keyClick(form->windowHandle(), key);
+}
+
+void FormFixture::drag(const QList<QPoint> &path)
+{
+    QWindow *window = form->windowHandle();
+    sendMouse(window, QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton);
+    for (const QPoint &point : path.mid(1))
+        sendMouse(window, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
+}
+
+void FormFixture::moveTo(const QPoint &point, Qt::MouseButtons buttons)
+{
+    sendMouse(form->windowHandle(), QEvent::MouseMove, point, Qt::NoButton, buttons);
+}
+
+void FormFixture::settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+int FormFixture::frameOnScreen() const
+{
+    const QImage shown = form->surface().pixels().copy(Layout::Picture);
+    for (int n = 1; n <= 8; ++n)
+        if (shown == frames()[n - 1])
+            return n;
+    return 0;
+}
+
+QRgb FormFixture::pixel(int x, int y) const
+{
+    return form->surface().pixels().pixel(x, y);
+}
+
+QImage FormFixture::screen() const
+{
+    return form->grab().toImage();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "support/VirtualClock.h"
+#include "ui/Unit1.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class QPushButton;
+
+// A window on the virtual clock, shown and active, whose failure box only records.
+struct FormFixture {
+    FormFixture();
+    ~FormFixture();
+
+    VirtualClock clock;
+    QStringList failures;
+    std::unique_ptr<TForm1> form;
+    bool shown = false; // exposed and active
+
+    // Real input through the window, as the window system would deliver it.
+    void clickAt(const QPoint &point);
+    void click(QPushButton *button);
+    void press(Qt::Key key);
+    void drag(const QList<QPoint> &path); // left button down at the first point, up at the last
+    void moveTo(const QPoint &point, Qt::MouseButtons buttons = Qt::NoButton);
+
+    // Lets held input and missed ticks through, as the event loop does after a handler.
+    void settle();
+
+    // Which frame, 1 .. 8, the picture area shows on screen; 0 if it shows none of them.
+    int frameOnScreen() const;
+    QRgb pixel(int x, int y) const;
+    QImage screen() const;
+};
+
+// Applies the program's look once for the whole test executable.
+void prepareApplication();

@@ -1,0 +1,68 @@
+#include "support/VirtualClock.h"
+
+#include <algorithm>
+#include <limits>
+
+class VirtualClock::VirtualTimer final : public Timer
+{
+public:
+    VirtualTimer(VirtualClock &clock, int interval, QObject *parent)
+        : Timer(parent), m_clock(clock), m_interval(interval)
+    {
+        setEnabled(true);
+    }
+
+    void setEnabled(bool on) override
+    {
+        if (on && !m_enabled)
+            due = m_clock.m_now + m_interval;
+        m_enabled = on;
+    }
+    bool isEnabled() const override { return m_enabled; }
+    int interval() const override { return m_interval; }
+
+    void fire()
+    {
+        due += m_interval;
+        emit timeout();
+    }
+
+    qint64 due = 0;
+
+private:
+    VirtualClock &m_clock;
+    int m_interval;
+    bool m_enabled = false;
+};
+
+void VirtualClock::pause(int milliseconds)
+{
+    m_pauses.push_back(milliseconds);
+    if (m_onPause)
+        m_onPause(milliseconds);
+    advance(milliseconds);
+}
+
+Timer *VirtualClock::createTimer(int intervalMilliseconds, QObject *parent)
+{
+    auto *timer = new VirtualTimer(*this, intervalMilliseconds, parent);
+    m_timers.push_back(timer);
+    QObject::connect(timer, &QObject::destroyed, [this, timer] { std::erase(m_timers, timer); });
+    return timer;
+}
+
+void VirtualClock::advance(int milliseconds)
+{
+    const qint64 end = m_now + milliseconds;
+    for (;;) {
+        VirtualTimer *next = nullptr;
+        for (VirtualTimer *timer : m_timers)
+            if (timer->isEnabled() && timer->due <= end && (!next || timer->due < next->due))
+                next = timer;
+        if (!next)
+            break;
+        m_now = next->due;
+        next->fire();
+    }
+    m_now = end;
+}

@@ -1,0 +1,91 @@
+#include "ui/Dispatch.h"
+
+#include "ui/Clock.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <exception>
+
+Dispatch::Dispatch(QWidget &window, Clock &clock, Reporter report)
+    : m_window(window), m_clock(clock), m_report(std::move(report))
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void Dispatch::run(const Handler &handler)
+{
+    if (m_depth++ == 0)
+        m_clock.startTimeline();
+    guard(handler);
+    if (--m_depth > 0)
+        return;
+    if (m_afterHandler)
+        guard(m_afterHandler);
+    if ((!m_held.empty() || !m_missed.empty()) && !m_deliveryQueued) {
+        m_deliveryQueued = true;
+        QMetaObject::invokeMethod(this, &Dispatch::deliverHeld, Qt::QueuedConnection);
+    }
+}
+
+void Dispatch::guard(const Handler &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &failure) {
+        m_report(QString::fromStdString(failure.what()));
+    } catch (...) {
+        m_report(QStringLiteral("Unbekannter Fehler"));
+    }
+}
+
+void Dispatch::connectTimer(Timer *timer, Handler handler)
+{
+    connect(timer, &Timer::timeout, this, [this, timer, handler] { tick(timer, handler); });
+}
+
+void Dispatch::tick(Timer *timer, const Handler &handler)
+{
+    if (!holdsInput()) {
+        run(handler);
+        return;
+    }
+    const bool alreadyMissed = std::any_of(m_missed.begin(), m_missed.end(),
+                                           [&](const MissedTick &missed) { return missed.timer == timer; });
+    if (!alreadyMissed)
+        m_missed.push_back({timer, handler});
+}
+
+// Held input first, then the ticks that came due meanwhile, as the window system orders them.
+void Dispatch::deliverHeld()
+{
+    m_deliveryQueued = false;
+    while (!isBusy() && !m_held.empty()) {
+        const std::unique_ptr<QEvent> event = m_held.front().rebuild();
+        m_held.pop_front();
+        if (QWindow *window = m_window.windowHandle()) {
+            m_delivering = event.get();
+            QCoreApplication::sendEvent(window, event.get());
+            m_delivering = nullptr;
+        }
+    }
+    while (!isBusy() && m_held.empty() && !m_missed.empty()) {
+        const MissedTick missed = m_missed.front();
+        m_missed.erase(m_missed.begin());
+        if (missed.timer->isEnabled())
+            run(missed.handler);
+    }
+}
+
+bool Dispatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event == m_delivering || !holdsInput() || watched != m_window.windowHandle())
+        return false;
+    std::optional<HeldInput> held = HeldInput::capture(*event);
+    if (!held)
+        return false;
+    m_held.push_back(std::move(*held));
+    return true;
+}

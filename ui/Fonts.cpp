@@ -1,0 +1,44 @@
+#include "ui/Fonts.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace Fonts {
+namespace {
+
+const QString SansSerifFamily = QStringLiteral("Liberation Sans");
+const QString HandwritingFamily = QStringLiteral("Z003");
+
+QFont withPixelSize(const QString &family, int pixelSize)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
+    return font;
+}
+
+} // namespace
+
+void load()
+{
+    static const bool loaded = [] {
+        const QStringList files{":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf",
+                                ":/fonts/LiberationSans-Italic.ttf", ":/fonts/Z003-MediumItalic.otf"};
+        for (const QString &file : files)
+            QFontDatabase::addApplicationFont(file);
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+QFont sansSerif(int pixelSize)
+{
+    return withPixelSize(SansSerifFamily, pixelSize);
+}
+
+QFont handwriting(int pixelSize)
+{
+    return withPixelSize(HandwritingFamily, pixelSize);
+}
+
+} // namespace Fonts

@@ -1,0 +1,124 @@
+#include "ui/Surface.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+Surface::Surface(QWidget &screen, QSize size, QRgb background)
+    : m_screen(screen), m_background(background), m_pixels(size, QImage::Format_RGB32),
+      m_pen(Qt::black, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+{
+    m_pixels.fill(m_background);
+}
+
+void Surface::mark(const SurfaceItem &item, Erase erase)
+{
+    m_marked += item.rect();
+    if (erase == Erase::Yes)
+        m_erase += item.rect();
+}
+
+// Only an item with nothing beneath it that covers it asks for the background to be filled
+// in when it goes: the bottom picture and the labels.
+Surface::Erase Surface::eraseWhenHidden(const SurfaceItem &item) const
+{
+    const auto below = m_stack.begin() + std::ptrdiff_t(indexOf(item));
+    const bool covered = std::any_of(m_stack.begin(), below, [&](const auto &other) {
+        return other->rect().contains(item.rect());
+    });
+    return covered ? Erase::No : Erase::Yes;
+}
+
+void Surface::repaintItem(const SurfaceItem &item)
+{
+    drawItems(item.rect(), indexOf(item), Erase::No);
+    showNow(item.rect());
+}
+
+void Surface::repaintAll()
+{
+    m_marked = QRegion();
+    m_erase = QRegion();
+    drawItems(m_pixels.rect(), 0, Erase::Yes);
+    showNow(m_pixels.rect());
+}
+
+// The repaint after a handler has returned: what was marked is drawn in its final state.
+void Surface::paintMarked()
+{
+    if (m_marked.isEmpty())
+        return;
+    const QRegion region = m_marked;
+    {
+        QPainter painter(&m_pixels);
+        for (const QRect &rect : m_erase)
+            painter.fillRect(rect, QColor(m_background));
+    }
+    m_marked = QRegion();
+    m_erase = QRegion();
+    drawItems(region, 0, Erase::No);
+    m_screen.update(region);
+}
+
+void Surface::setPenWidth(int width)
+{
+    m_pen.setWidth(width);
+}
+
+// A line of no length still leaves a round dot as wide as the pen.
+void Surface::lineTo(const QPoint &point)
+{
+    QPainter painter(&m_pixels);
+    const QPoint from = m_penPosition;
+    m_penPosition = point;
+    const int reach = m_pen.width();
+    const QRect touched = QRect(from, point).normalized().adjusted(-reach, -reach, reach, reach);
+    if (from == point) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_pen.color());
+        const qreal radius = m_pen.widthF() / 2;
+        painter.drawEllipse(QPointF(point) + QPointF(0.5, 0.5), radius, radius);
+    } else {
+        painter.setPen(m_pen);
+        painter.drawLine(from, point);
+    }
+    painter.end();
+    showNow(touched);
+}
+
+// Draws the visible items from index bottom upwards into region. Only the part of each
+// item that no visible item above covers is drawn, so pictures hidden behind the top one
+// are never decoded. Uncovered parts are filled with the background when asked.
+void Surface::drawItems(const QRegion &region, std::size_t bottom, Erase uncovered)
+{
+    QPainter painter(&m_pixels);
+    QRegion remaining = region;
+    for (std::size_t i = m_stack.size(); i-- > bottom && !remaining.isEmpty();) {
+        const SurfaceItem &item = *m_stack[i];
+        if (!item.isVisible())
+            continue;
+        const QRegion part = remaining.intersected(item.rect());
+        if (part.isEmpty())
+            continue;
+        painter.setClipRegion(part);
+        item.paint(painter);
+        remaining -= item.rect();
+    }
+    if (uncovered == Erase::Yes && !remaining.isEmpty()) {
+        painter.setClipRegion(remaining);
+        painter.fillRect(m_pixels.rect(), QColor(m_background));
+    }
+}
+
+void Surface::showNow(const QRegion &region)
+{
+    m_screen.repaint(region);
+}
+
+std::size_t Surface::indexOf(const SurfaceItem &item) const
+{
+    const auto found = std::find_if(m_stack.begin(), m_stack.end(),
+                                    [&](const auto &entry) { return entry.get() == &item; });
+    return std::size_t(found - m_stack.begin());
+}

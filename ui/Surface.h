@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/SurfaceItem.h"
+
+#include <QImage>
+#include <QPen>
+#include <QRegion>
+
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+// The window surface: an offscreen image of the client area that the window copies to the
+// screen. Pictures and labels are drawn into it by the window's painting rules, and hand
+// painting goes straight onto it, so the screen always shows exactly what the surface holds.
+class Surface
+{
+public:
+    enum class Erase { No, Yes };
+
+    Surface(QWidget &screen, QSize size, QRgb background);
+
+    // Items stack in the order they are added, bottom first; the surface owns them.
+    template <class Item, class... Args> Item *add(const QRect &rect, Args &&...args)
+    {
+        auto item = std::make_unique<Item>(*this, rect, std::forward<Args>(args)...);
+        Item *added = item.get();
+        m_stack.push_back(std::move(item));
+        return added;
+    }
+
+    const QImage &pixels() const { return m_pixels; }
+
+    // Painting rules.
+    void mark(const SurfaceItem &item, Erase erase);
+    Erase eraseWhenHidden(const SurfaceItem &item) const;
+    void repaintItem(const SurfaceItem &item);
+    void repaintAll();
+    void paintMarked();
+    QRegion marked() const { return m_marked; }
+
+    // Hand painting with the surface's pen, whose position carries over between calls.
+    void setPenWidth(int width);
+    void moveTo(const QPoint &point) { m_penPosition = point; }
+    void lineTo(const QPoint &point);
+    QPoint penPosition() const { return m_penPosition; }
+
+private:
+    void drawItems(const QRegion &region, std::size_t bottom, Erase uncovered);
+    void showNow(const QRegion &region);
+    std::size_t indexOf(const SurfaceItem &item) const;
+
+    QWidget &m_screen;
+    QRgb m_background;
+    QImage m_pixels;
+    std::vector<std::unique_ptr<SurfaceItem>> m_stack;
+    QRegion m_marked;
+    QRegion m_erase;
+    QPen m_pen;
+    QPoint m_penPosition;
+};

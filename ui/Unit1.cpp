@@ -1,0 +1,235 @@
+#include "ui/Unit1.h"
+
+#include "app/Failure.h"
+#include "assets/Artwork.h"
+#include "flow/Emphasis.h"
+#include "ui/Clock.h"
+#include "ui/Colours.h"
+#include "ui/Fonts.h"
+#include "ui/Label.h"
+#include "ui/Layout.h"
+#include "ui/Picture.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+const QString WindowCaption = QStringLiteral("Bartkringel");
+
+constexpr int CountdownIntervalMs = 1000;
+constexpr int SamplerIntervalMs = 10;
+
+// The greeting card, with its leading and trailing blanks.
+const QString GreetingCard = QStringLiteral("         \n"
+                                            "\n"
+                                            "            Ich wünsche Euch ein \n"
+                                            "       schönes Weihnachtsfest und \n"
+                                            "              einen guten Rutsch\n"
+                                            "                    ins neue Jahr\n"
+                                            "\n"
+                                            "                  Olvin Tannreuth");
+
+const QString Greeting = QStringLiteral(
+    "Hallo liebe Freunde, ich will mal sehen wie gut Ihr zeichnen könnt. Klickt auf den "
+    "'Mal mich!' Knopf und die Uhr startet. Malen mit linker gedrücker Maustaste. Danach "
+    "könnt Ihr die Zeichnung ohne Vorlage ansehen. Viel Spaß");
+
+constexpr int CardFontPixels = 24;
+constexpr int CountdownFontPixels = 13;
+constexpr int MessageFontPixels = 19;
+constexpr int PenWidth = 3;
+
+QFont bold(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+QFont italic(QFont font)
+{
+    font.setItalic(true);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1(Clock &clock, Reporter reportFailure)
+    : m_clock(clock), m_surface(*this, Layout::Client, Colours::WindowGrey),
+      m_dispatch(*this, clock, reportFailure ? std::move(reportFailure) : Reporter(showFailure))
+{
+    Form1 = this;
+    setWindowTitle(WindowCaption);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(Layout::Client);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+
+    createControls();
+    connectHandlers();
+    m_dispatch.setAfterHandler([this] { m_surface.paintMarked(); });
+    m_dispatch.guard([this] { FormCreate(); });
+    m_surface.repaintAll();
+}
+
+void TForm1::createControls()
+{
+    const auto picture = [this](int number) {
+        return m_surface.add<Picture>(Layout::Picture, [number] { return Artwork::frame(number); });
+    };
+    Image8 = picture(8);
+    Image7 = picture(7);
+    Image6 = picture(6);
+    Image5 = picture(5);
+    Image2 = picture(2);
+    Image3 = picture(3);
+    Image4 = picture(4);
+    Image1 = picture(1);
+
+    const QFont labelFont = Fonts::sansSerif(CountdownFontPixels);
+    Label5 = m_surface.add<Label>(Layout::Label5, Label::Style{Colours::Green, Colours::Black, labelFont},
+                                  QStringLiteral("Restzeit:"));
+    Label6 = m_surface.add<Label>(Layout::Label6, Label::Style{Colours::Yellow, Colours::Black, bold(labelFont)},
+                                  QStringLiteral("40"));
+    Label1 = m_surface.add<Label>(Layout::Label1,
+                                  Label::Style{Colours::Black, Colours::Lime,
+                                               italic(Fonts::sansSerif(MessageFontPixels))},
+                                  QString());
+
+    Malmal = createStepButton(Layout::Malmal, QStringLiteral("Mal mich!"));
+    Lassehen = createStepButton(Layout::Lassehen, QStringLiteral("Las mal Sehen!"));
+    Hallo = createStepButton(Layout::Hallo, QStringLiteral("Hallo"));
+    Bewegmich = createStepButton(Layout::Bewegmich, QStringLiteral("Beweg mich!"));
+    BitBtn1 = createLoudspeaker(1, QStringLiteral("mit Lautsprecher"));
+    BitBtn2 = createLoudspeaker(2, QStringLiteral("ohne Lautsprecher"));
+    createMemo();
+
+    QWidget::setTabOrder(Malmal, Lassehen);
+    QWidget::setTabOrder(Lassehen, Hallo);
+    QWidget::setTabOrder(Hallo, Bewegmich);
+    QWidget::setTabOrder(Bewegmich, BitBtn1);
+    QWidget::setTabOrder(BitBtn1, BitBtn2);
+    QWidget::setTabOrder(BitBtn2, Memo1);
+
+    Timer1 = m_clock.createTimer(CountdownIntervalMs, this);
+    Timer2 = m_clock.createTimer(SamplerIntervalMs, this);
+    // The sampler rests outside a drawing phase: what it would count there is never read.
+    Timer2->setEnabled(false);
+}
+
+// Step buttons start disabled and resting. The focused one is the default button, which
+// Enter clicks as Space does.
+QPushButton *TForm1::createStepButton(const QRect &resting, const QString &caption)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setGeometry(resting);
+    button->setAutoDefault(true);
+    button->setEnabled(false);
+    return button;
+}
+
+// The hint is the button's accessible name; like every hint of the window it never shows.
+QPushButton *TForm1::createLoudspeaker(int glyph, const QString &hint)
+{
+    auto *button = new QPushButton(this);
+    button->setGeometry(Layout::Loudspeaker);
+    button->setIcon(QPixmap::fromImage(Artwork::glyph(glyph)));
+    button->setIconSize(Layout::GlyphSize);
+    button->setAutoDefault(true);
+    button->setAccessibleName(hint);
+    return button;
+}
+
+void TForm1::createMemo()
+{
+    Memo1 = new QPlainTextEdit(GreetingCard, this);
+    Memo1->setGeometry(Layout::Memo1);
+    Memo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setFont(italic(Fonts::handwriting(CardFontPixels)));
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Base, QColor(Colours::Silver));
+    palette.setColor(QPalette::Text, QColor(Colours::Green));
+    Memo1->setPalette(palette);
+    Memo1->hide();
+}
+
+void TForm1::connectHandlers()
+{
+    const auto onClick = [this](QPushButton *button, void (TForm1::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { m_dispatch.run([=, this] { (this->*handler)(); }); });
+    };
+    onClick(Malmal, &TForm1::MalmalClick);
+    onClick(Lassehen, &TForm1::LassehenClick);
+    onClick(Hallo, &TForm1::HalloClick);
+    onClick(Bewegmich, &TForm1::BewegmichClick);
+    onClick(BitBtn1, &TForm1::BitBtn1Click);
+    onClick(BitBtn2, &TForm1::BitBtn2Click);
+    m_dispatch.connectTimer(Timer1, [this] { Timer1Timer(); });
+    m_dispatch.connectTimer(Timer2, [this] { Timer2Timer(); });
+}
+
+void TForm1::FormCreate()
+{
+    Malphase = false;
+    m_surface.setPenWidth(PenWidth);
+    Begruessung = Greeting;
+    BitBtn1->hide();
+    Raise(Hallo, Layout::Hallo);
+}
+
+void TForm1::showCentred()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen.center());
+    move(std::max(frame.left(), 0), std::max(frame.top(), 0));
+    show();
+    activateWindow();
+}
+
+void TForm1::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    for (const QRect &rect : event->region())
+        painter.drawImage(rect, m_surface.pixels(), rect);
+}
+
+bool TForm1::image1TopmostAt(const QPoint &point) const
+{
+    return Image1->isVisible() && Image1->rect().contains(point);
+}
+
+// A press decides where the pointer belongs until every button is up again: on Image1,
+// its moves reach Image1 even outside the window; anywhere else, none reach it.
+void TForm1::mousePressEvent(QMouseEvent *event)
+{
+    if (m_capture == Capture::None)
+        m_capture = image1TopmostAt(event->position().toPoint()) ? Capture::Image1 : Capture::Elsewhere;
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::NoButton)
+        m_capture = Capture::None;
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const bool toImage1 = m_capture == Capture::Image1 || (m_capture == Capture::None && image1TopmostAt(point));
+    if (!toImage1)
+        return;
+    const Qt::MouseButtons shift = event->buttons();
+    m_dispatch.run([=, this] { Image1MouseMove(shift, point.x(), point.y()); });
+}
