@@ -66,25 +66,24 @@ void Surface::setPenWidth(int width)
     m_pen.setWidth(width);
 }
 
-// A line of no length still leaves a round dot as wide as the pen.
+// A line of no length still leaves a dot as wide as the pen; at 3 pixels the round dot is
+// the full 3 by 3 square, as the pen's round cap would draw it. Lines are drawn through
+// pixel centres so that they lie centred on their points.
 void Surface::lineTo(const QPoint &point)
 {
-    QPainter painter(&m_pixels);
     const QPoint from = m_penPosition;
     m_penPosition = point;
-    const int reach = m_pen.width();
-    const QRect touched = QRect(from, point).normalized().adjusted(-reach, -reach, reach, reach);
+    const int width = m_pen.width();
+    QPainter painter(&m_pixels);
     if (from == point) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_pen.color());
-        const qreal radius = m_pen.widthF() / 2;
-        painter.drawEllipse(QPointF(point) + QPointF(0.5, 0.5), radius, radius);
+        painter.fillRect(QRect(point.x() - width / 2, point.y() - width / 2, width, width), m_pen.color());
     } else {
+        const QPointF centre(0.5, 0.5);
         painter.setPen(m_pen);
-        painter.drawLine(from, point);
+        painter.drawLine(QPointF(from) + centre, QPointF(point) + centre);
     }
     painter.end();
-    showNow(touched);
+    showNow(QRect(from, point).normalized().adjusted(-width, -width, width, width));
 }
 
 // Draws the visible items from index bottom upwards into region. Only the part of each

@@ -83,6 +83,20 @@ void FormFixture::moveTo(const QPoint &point, Qt::MouseButtons buttons)
     sendMouse(form->windowHandle(), QEvent::MouseMove, point, Qt::NoButton, buttons);
 }
 
+void FormFixture::startPhase()
+{
+    if (!form->Malmal->isEnabled())
+        talk();
+    settle();
+    click(form->Malmal);
+}
+
+void FormFixture::finishPhase()
+{
+    while (form->Malphase)
+        clock.advance(1000);
+}
+
 void FormFixture::settle()
 {
     QCoreApplication::processEvents();

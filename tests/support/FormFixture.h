@@ -26,6 +26,11 @@ struct FormFixture {
     void drag(const QList<QPoint> &path); // left button down at the first point, up at the last
     void moveTo(const QPoint &point, Qt::MouseButtons buttons = Qt::NoButton);
 
+    // The steps of a visit, as a child takes them.
+    void talk() { click(form->Hallo); }
+    void startPhase(); // a talk if "Mal mich!" is not offered yet, then "Mal mich!"
+    void finishPhase(); // lets the countdown run out
+
     // Lets held input and missed ticks through, as the event loop does after a handler.
     void settle();
 

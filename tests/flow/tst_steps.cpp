@@ -1,0 +1,143 @@
+// The step buttons: which one is raised after each step of a visit, and what raising and
+// lowering do to a button.
+
+#include "flow/Emphasis.h"
+#include "support/FormFixture.h"
+#include "ui/Layout.h"
+
+#include <QPushButton>
+#include <QTest>
+
+class StepsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void raiseAndLowerKeepLeftAndBottomEdges_data();
+    void raiseAndLowerKeepLeftAndBottomEdges();
+    void handOvers_data();
+    void handOvers();
+    void disablingTheFocusedButtonLeavesNoFocus();
+    void hidingTheFocusedLoudspeakerLeavesNoFocus();
+
+private:
+    static void act(FormFixture &f, const QString &step);
+};
+
+void StepsTest::raiseAndLowerKeepLeftAndBottomEdges_data()
+{
+    QTest::addColumn<QRect>("resting");
+    QTest::addColumn<QRect>("raised");
+    QTest::newRow("Hallo") << Layout::Hallo << QRect(8, 379, 80, 22);
+    QTest::newRow("Malmal") << Layout::Malmal << QRect(96, 379, 80, 22);
+    QTest::newRow("Lassehen") << Layout::Lassehen << QRect(297, 379, 94, 22);
+    QTest::newRow("Bewegmich") << Layout::Bewegmich << QRect(401, 379, 94, 22);
+}
+
+void StepsTest::raiseAndLowerKeepLeftAndBottomEdges()
+{
+    QFETCH(QRect, resting);
+    QFETCH(QRect, raised);
+    prepareApplication();
+    QWidget window;
+    auto *button = new QPushButton(&window);
+    button->setGeometry(resting);
+    button->setEnabled(false);
+    Raise(button, resting);
+    QCOMPARE(button->geometry(), raised);
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->geometry().bottom(), 400);
+    Lower(button, resting);
+    QCOMPARE(button->geometry(), resting);
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(button->geometry().left(), raised.left());
+}
+
+void StepsTest::act(FormFixture &f, const QString &step)
+{
+    TForm1 &form = *f.form;
+    if (step == QLatin1String("countdown"))
+        f.finishPhase();
+    else if (step == QLatin1String("Hallo"))
+        f.click(form.Hallo);
+    else if (step == QLatin1String("Malmal"))
+        f.click(form.Malmal);
+    else if (step == QLatin1String("Lassehen"))
+        f.click(form.Lassehen);
+    else if (step == QLatin1String("Bewegmich"))
+        f.click(form.Bewegmich);
+    else if (step == QLatin1String("loudspeaker"))
+        f.click(form.BitBtn1->isVisible() ? form.BitBtn1 : form.BitBtn2);
+    f.settle();
+}
+
+void StepsTest::handOvers_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("raised");
+    QTest::addColumn<QString>("loudspeaker");
+    const QStringList visit{"Hallo", "Malmal", "countdown", "Lassehen", "Bewegmich"};
+    QTest::newRow("start") << QStringList{} << QStringList{"Hallo"} << "BitBtn2";
+    QTest::newRow("plain talk") << QStringList{"Hallo"} << QStringList{"Malmal"} << "BitBtn2";
+    QTest::newRow("subtitled talk") << QStringList{"loudspeaker"} << QStringList{"Malmal"} << "BitBtn1";
+    QTest::newRow("plain talk by the loudspeaker")
+        << QStringList{"loudspeaker", "loudspeaker"} << QStringList{"Malmal"} << "BitBtn2";
+    QTest::newRow("drawing phase") << visit.mid(0, 2) << QStringList{"Malmal"} << "BitBtn2";
+    QTest::newRow("countdown reaches 0") << visit.mid(0, 3) << QStringList{"Lassehen"} << "BitBtn2";
+    QTest::newRow("replay") << visit.mid(0, 4) << QStringList{"Bewegmich"} << "BitBtn2";
+    QTest::newRow("wobble") << visit << QStringList{"Malmal"} << "BitBtn2";
+    QTest::newRow("talk after the countdown")
+        << visit.mid(0, 3) + QStringList{"loudspeaker"} << QStringList{"Malmal", "Lassehen"} << "BitBtn1";
+    QTest::newRow("talk after the replay")
+        << visit.mid(0, 4) + QStringList{"loudspeaker"} << QStringList{"Malmal", "Bewegmich"} << "BitBtn1";
+    QTest::newRow("talk during a phase")
+        << visit.mid(0, 2) + QStringList{"loudspeaker"} << QStringList{"Malmal"} << "BitBtn1";
+}
+
+void StepsTest::handOvers()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, raised);
+    QFETCH(QString, loudspeaker);
+    FormFixture f;
+    for (const QString &step : steps)
+        act(f, step);
+    TForm1 &form = *f.form;
+    const QList<std::pair<QString, QPushButton *>> buttons{
+        {"Hallo", form.Hallo}, {"Malmal", form.Malmal}, {"Lassehen", form.Lassehen}, {"Bewegmich", form.Bewegmich}};
+    for (const auto &[name, button] : buttons) {
+        const bool isRaised = raised.contains(name);
+        QVERIFY2(button->isEnabled() == isRaised, qPrintable(name));
+        QCOMPARE(button->geometry().top(), isRaised ? Layout::RaisedTop : Layout::RestingTop);
+    }
+    QCOMPARE(form.BitBtn1->isVisible(), loudspeaker == QLatin1String("BitBtn1"));
+    QCOMPARE(form.BitBtn2->isVisible(), loudspeaker == QLatin1String("BitBtn2"));
+    QVERIFY(form.BitBtn1->isEnabled() && form.BitBtn2->isEnabled());
+}
+
+void StepsTest::disablingTheFocusedButtonLeavesNoFocus()
+{
+    FormFixture f;
+    f.press(Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    const std::size_t pausesAfterTalk = f.clock.pauses().size();
+    f.press(Qt::Key_Space);
+    f.settle();
+    QCOMPARE(f.clock.pauses().size(), pausesAfterTalk);
+    QVERIFY(!f.form->Malphase);
+    f.press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.form->Malmal);
+    f.press(Qt::Key_Space);
+    QVERIFY(f.form->Malphase);
+}
+
+void StepsTest::hidingTheFocusedLoudspeakerLeavesNoFocus()
+{
+    FormFixture f;
+    f.click(f.form->BitBtn2); // focuses it; the talk ends by hiding it
+    QVERIFY(f.form->BitBtn1->isVisible());
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+}
+
+QTEST_MAIN(StepsTest)
+#include "tst_steps.moc"

@@ -1,0 +1,119 @@
+// Handlers run one at a time: input, ticks and close requests that arrive while a sequence
+// plays are held and handled afterwards, by the buttons the sequence left.
+
+#include "app/Failure.h"
+#include "support/FormFixture.h"
+#include "ui/Label.h"
+
+#include <QPushButton>
+#include <QTest>
+
+class DispatchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clickDuringTalkGoesToTheButtonsTheTalkLeft();
+    void keysDuringTalkAreHandledAfterwardsInOrder();
+    void heldInputKeepsItsOrderBehindLaterInput();
+    void missedTicksFireOnceAfterwards();
+    void closeDuringTalkClosesAfterIt();
+    void failureIsReportedAndTheProgramGoesOn();
+};
+
+void DispatchTest::clickDuringTalkGoesToTheButtonsTheTalkLeft()
+{
+    FormFixture f;
+    // "Mal mich!" is disabled while the talk plays; the talk enables it at its end.
+    f.clock.setOnPause([&](int) {
+        if (f.clock.pauses().size() == 3)
+            f.click(f.form->Malmal);
+    });
+    f.click(f.form->Hallo);
+    QVERIFY(!f.form->Malphase);
+    f.settle();
+    QVERIFY(f.form->Malphase);
+}
+
+void DispatchTest::keysDuringTalkAreHandledAfterwardsInOrder()
+{
+    FormFixture f;
+    // Tab then Space: after the talk nothing has the focus, so Tab finds "Mal mich!" first.
+    f.clock.setOnPause([&](int) {
+        if (f.clock.pauses().size() == 10) {
+            f.press(Qt::Key_Tab);
+            f.press(Qt::Key_Space);
+        }
+    });
+    f.press(Qt::Key_Space);
+    QCOMPARE(f.clock.pauses().size(), std::size_t(49));
+    f.settle();
+    QCOMPARE(QApplication::focusWidget(), f.form->Malmal);
+    QVERIFY(f.form->Malphase);
+}
+
+void DispatchTest::heldInputKeepsItsOrderBehindLaterInput()
+{
+    FormFixture f;
+    f.clock.setOnPause([&](int) {
+        if (f.clock.pauses().size() == 1)
+            f.moveTo({10, 10});
+    });
+    f.click(f.form->BitBtn2);
+    // The held move is still waiting: a newer one must queue behind it.
+    f.moveTo({20, 20});
+    QCOMPARE(f.form->surface().penPosition(), QPoint(0, 0));
+    f.settle();
+    QCOMPARE(f.form->surface().penPosition(), QPoint(20, 20));
+}
+
+void DispatchTest::missedTicksFireOnceAfterwards()
+{
+    FormFixture f;
+    f.click(f.form->Hallo);
+    f.click(f.form->Malmal);
+    QCOMPARE(f.form->Restzeit, 40);
+    f.clock.advance(1000);
+    QCOMPARE(f.form->Label6->caption(), QStringLiteral("39"));
+    const int slotsBefore = f.form->Zaehler;
+    // A talk of 9.8 s during the phase: nine countdown beats and many samples pass unhandled.
+    f.click(f.form->BitBtn2);
+    QCOMPARE(f.form->Restzeit, 39);
+    QCOMPARE(f.form->Zaehler, slotsBefore);
+    f.settle();
+    QCOMPARE(f.form->Restzeit, 38);
+    QCOMPARE(f.form->Label6->caption(), QStringLiteral("38"));
+    QCOMPARE(f.form->Zaehler, slotsBefore + 1);
+}
+
+void DispatchTest::closeDuringTalkClosesAfterIt()
+{
+    FormFixture f;
+    bool visibleAtEnd = false;
+    f.clock.setOnPause([&](int) {
+        if (f.clock.pauses().size() == 2) {
+            QCloseEvent close;
+            QGuiApplication::sendEvent(f.form->windowHandle(), &close);
+        }
+        visibleAtEnd = f.form->isVisible();
+    });
+    f.click(f.form->Hallo);
+    QVERIFY(visibleAtEnd);
+    QCOMPARE(f.clock.pauses().size(), std::size_t(49));
+    QVERIFY(f.form->isVisible());
+    f.settle();
+    QVERIFY(!f.form->isVisible());
+}
+
+void DispatchTest::failureIsReportedAndTheProgramGoesOn()
+{
+    FormFixture f;
+    f.form->dispatch().run([] { throw Failure(QStringLiteral("Nicht genügend Timer verfügbar")); });
+    QCOMPARE(f.failures, QStringList{QStringLiteral("Nicht genügend Timer verfügbar")});
+    QVERIFY(!f.form->dispatch().isBusy());
+    f.click(f.form->Hallo);
+    QVERIFY(f.form->Malmal->isEnabled());
+}
+
+QTEST_MAIN(DispatchTest)
+#include "tst_dispatch.moc"

@@ -1,0 +1,62 @@
+// Which pointer events reach Image1: moves over it while it is visible, and every event of
+// a drag that was pressed on it, even outside the window.
+
+#include "support/FormFixture.h"
+#include "ui/Colours.h"
+#include "ui/Picture.h"
+
+#include <QTest>
+
+class PointerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void routing_data();
+    void routing();
+    void hiddenImage1GetsNothing();
+};
+
+void PointerTest::routing_data()
+{
+    QTest::addColumn<QList<QPoint>>("drag");
+    QTest::addColumn<QPoint>("penAfter");
+    QTest::addColumn<QPoint>("dot");
+    QTest::addColumn<bool>("dotPainted");
+    QTest::newRow("drag on the picture paints")
+        << QList<QPoint>{{100, 100}, {120, 110}, {140, 120}} << QPoint(140, 120) << QPoint(120, 110) << true;
+    QTest::newRow("drag out of the window keeps going")
+        << QList<QPoint>{{10, 10}, {-20, -5}} << QPoint(-20, -5) << QPoint(-20, -5) << false;
+    QTest::newRow("press on the grey, move over the picture")
+        << QList<QPoint>{{500, 200}, {400, 200}, {300, 200}} << QPoint(0, 0) << QPoint(300, 200) << false;
+    QTest::newRow("press on a label, move over the picture")
+        << QList<QPoint>{{200, 390}, {200, 300}} << QPoint(0, 0) << QPoint(200, 300) << false;
+}
+
+void PointerTest::routing()
+{
+    QFETCH(QList<QPoint>, drag);
+    QFETCH(QPoint, penAfter);
+    QFETCH(QPoint, dot);
+    QFETCH(bool, dotPainted);
+    FormFixture f;
+    f.drag(drag);
+    QCOMPARE(f.form->surface().penPosition(), penAfter);
+    if (f.form->rect().contains(dot))
+        QCOMPARE(f.screen().pixel(dot) == Colours::Black, dotPainted);
+}
+
+void PointerTest::hiddenImage1GetsNothing()
+{
+    FormFixture f;
+    f.form->dispatch().run([&] { f.form->Image1->hide(); });
+    f.moveTo({100, 100});
+    f.drag({{100, 100}, {110, 100}});
+    QCOMPARE(f.form->surface().penPosition(), QPoint(0, 0));
+    f.form->dispatch().run([&] { f.form->Image1->show(); });
+    f.moveTo({100, 100});
+    QCOMPARE(f.form->surface().penPosition(), QPoint(100, 100));
+}
+
+QTEST_MAIN(PointerTest)
+#include "tst_pointer.moc"

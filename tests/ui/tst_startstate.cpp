@@ -1,0 +1,175 @@
+// The window as it first appears: every control where it belongs, in its starting state.
+
+#include "support/FormFixture.h"
+#include "ui/Colours.h"
+#include "ui/Label.h"
+#include "ui/Picture.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+class StartStateTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowIsFixedAndCaptioned();
+    void screenPixels_data();
+    void screenPixels();
+    void buttons_data();
+    void buttons();
+    void moduleState();
+    void greetingCardLines();
+    void focusStartsOnHallo();
+    void enterAndSpaceClickHallo_data();
+    void enterAndSpaceClickHallo();
+    void tabMovesAmongEnabledButtons();
+};
+
+void StartStateTest::windowIsFixedAndCaptioned()
+{
+    FormFixture f;
+    QVERIFY(f.shown);
+    QCOMPARE(f.form->windowTitle(), QStringLiteral("Bartkringel"));
+    QCOMPARE(f.form->size(), QSize(502, 447));
+    QCOMPARE(f.form->minimumSize(), QSize(502, 447));
+    QCOMPARE(f.form->maximumSize(), QSize(502, 447));
+    const Qt::WindowFlags flags = f.form->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+}
+
+void StartStateTest::screenPixels_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QRgb>("colour");
+    QTest::newRow("picture green") << QPoint(10, 10) << qRgb(0, 131, 0);
+    QTest::newRow("grey right of the picture, x 500") << QPoint(500, 100) << Colours::WindowGrey;
+    QTest::newRow("grey right of the picture, x 501") << QPoint(501, 374) << Colours::WindowGrey;
+    QTest::newRow("grey below the picture, y 375") << QPoint(250, 375) << Colours::WindowGrey;
+    QTest::newRow("grey at the bottom right") << QPoint(501, 446) << Colours::WindowGrey;
+    QTest::newRow("Label5 green") << QPoint(182, 399) << Colours::Green;
+    QTest::newRow("Label6 yellow") << QPoint(288, 385) << Colours::Yellow;
+    QTest::newRow("Label6 ends at y 399") << QPoint(288, 400) << Colours::WindowGrey;
+    QTest::newRow("Label1 black") << QPoint(495, 440) << Colours::Black;
+    QTest::newRow("grey left of Label1") << QPoint(87, 420) << Colours::WindowGrey;
+}
+
+void StartStateTest::screenPixels()
+{
+    QFETCH(QPoint, point);
+    QFETCH(QRgb, colour);
+    FormFixture f;
+    QCOMPARE(f.screen().pixel(point), colour);
+}
+
+void StartStateTest::buttons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Hallo raised") << "Hallo" << QRect(8, 379, 80, 22) << true << true << "Hallo";
+    QTest::newRow("Malmal resting") << "Malmal" << QRect(96, 384, 75, 17) << false << true << "Mal mich!";
+    QTest::newRow("Lassehen resting") << "Lassehen" << QRect(297, 384, 89, 17) << false << true << "Las mal Sehen!";
+    QTest::newRow("Bewegmich resting") << "Bewegmich" << QRect(401, 384, 89, 17) << false << true << "Beweg mich!";
+    QTest::newRow("BitBtn1 hidden") << "BitBtn1" << QRect(8, 408, 73, 33) << true << false << "";
+    QTest::newRow("BitBtn2 shown") << "BitBtn2" << QRect(8, 408, 73, 33) << true << true << "";
+}
+
+void StartStateTest::buttons()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, enabled);
+    QFETCH(bool, visible);
+    QFETCH(QString, caption);
+    FormFixture f;
+    TForm1 &form = *f.form;
+    const QMap<QString, QPushButton *> buttons{{"Hallo", form.Hallo},       {"Malmal", form.Malmal},
+                                               {"Lassehen", form.Lassehen}, {"Bewegmich", form.Bewegmich},
+                                               {"BitBtn1", form.BitBtn1},   {"BitBtn2", form.BitBtn2}};
+    QPushButton *button = buttons.value(name);
+    QCOMPARE(button->geometry(), geometry);
+    QCOMPARE(button->isEnabled(), enabled);
+    QCOMPARE(button->isVisible(), visible);
+    QCOMPARE(button->text(), caption);
+    QVERIFY(button->toolTip().isEmpty());
+}
+
+void StartStateTest::moduleState()
+{
+    FormFixture f;
+    TForm1 &form = *f.form;
+    QVERIFY(!form.Malphase);
+    QCOMPARE(form.Restzeit, 0);
+    QCOMPARE(form.Zaehler, 0);
+    QCOMPARE(form.surface().penPosition(), QPoint(0, 0));
+    QVERIFY(std::all_of(form.SpurX.begin(), form.SpurX.end(), [](int x) { return x == 0; }));
+    QCOMPARE(form.Begruessung.size(), 222);
+    QVERIFY(form.Begruessung.endsWith(QStringLiteral("Viel Spaß")));
+    QVERIFY(form.Image1->isVisible());
+    QVERIFY(form.Image8->isVisible());
+    QCOMPARE(form.Label5->caption(), QStringLiteral("Restzeit:"));
+    QCOMPARE(form.Label6->caption(), QStringLiteral("40"));
+    QVERIFY(form.Label1->caption().isEmpty());
+    QVERIFY(!form.Memo1->isVisible());
+    QVERIFY(form.Timer1->isEnabled());
+    QCOMPARE(form.Timer1->interval(), 1000);
+    QCOMPARE(form.Timer2->interval(), 10);
+}
+
+void StartStateTest::greetingCardLines()
+{
+    FormFixture f;
+    const QStringList lines = f.form->Memo1->toPlainText().split(QLatin1Char('\n'));
+    const QStringList expected{QString(9, QLatin1Char(' ')),
+                               QString(),
+                               "            Ich wünsche Euch ein ",
+                               "       schönes Weihnachtsfest und ",
+                               "              einen guten Rutsch",
+                               "                    ins neue Jahr",
+                               QString(),
+                               "                  Olvin Tannreuth"};
+    QCOMPARE(lines, expected);
+}
+
+void StartStateTest::focusStartsOnHallo()
+{
+    FormFixture f;
+    QCOMPARE(QApplication::focusWidget(), f.form->Hallo);
+    QVERIFY(f.form->Hallo->isDefault());
+}
+
+void StartStateTest::enterAndSpaceClickHallo_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Enter") << Qt::Key_Return;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter;
+    QTest::newRow("Space") << Qt::Key_Space;
+}
+
+void StartStateTest::enterAndSpaceClickHallo()
+{
+    QFETCH(Qt::Key, key);
+    FormFixture f;
+    f.press(key);
+    QCOMPARE(f.clock.pauses().size(), std::size_t(7 * 7));
+    QVERIFY(f.form->Malmal->isEnabled());
+}
+
+void StartStateTest::tabMovesAmongEnabledButtons()
+{
+    FormFixture f;
+    f.press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.form->BitBtn2);
+    f.press(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), f.form->Hallo);
+}
+
+QTEST_MAIN(StartStateTest)
+#include "tst_startstate.moc"

@@ -1,0 +1,178 @@
+// The painting rules of the window surface: what reaches the screen at once and what only
+// after the running handler has returned.
+
+#include "support/FormFixture.h"
+#include "ui/Colours.h"
+#include "ui/Label.h"
+#include "ui/Picture.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr QRgb PictureGreen = qRgb(0, 131, 0);
+
+QList<Picture *> pictures(TForm1 &form, const QList<int> &numbers)
+{
+    const QList<Picture *> all{form.Image1, form.Image2, form.Image3, form.Image4,
+                               form.Image5, form.Image6, form.Image7, form.Image8};
+    QList<Picture *> chosen;
+    for (int n : numbers)
+        chosen << all[n - 1];
+    return chosen;
+}
+
+} // namespace
+
+class SurfaceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hidingDrawsNothingUntilTheHandlerReturns();
+    void pictureRepaintDrawsVisiblePicturesAbove_data();
+    void pictureRepaintDrawsVisiblePicturesAbove();
+    void hidingTheBottomPictureOrALabelFillsGreyFirst_data();
+    void hidingTheBottomPictureOrALabelFillsGreyFirst();
+    void formRepaintWipesHandPainting();
+    void sameCaptionMarksNothing();
+    void zeroLengthLineLeavesARoundDot();
+    void linesAreThreePixelsWide();
+};
+
+void SurfaceTest::hidingDrawsNothingUntilTheHandlerReturns()
+{
+    FormFixture f;
+    int duringHandler = -1;
+    f.form->dispatch().run([&] {
+        f.form->Image1->hide();
+        duringHandler = f.frameOnScreen();
+    });
+    QCOMPARE(duringHandler, 1);
+    QCOMPARE(f.frameOnScreen(), 4); // the topmost picture still visible
+}
+
+void SurfaceTest::pictureRepaintDrawsVisiblePicturesAbove_data()
+{
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::addColumn<int>("repainted");
+    QTest::addColumn<int>("onScreen");
+    QTest::newRow("Image1 stays on top") << QList<int>{} << 2 << 1;
+    QTest::newRow("Image4 lies above Image2") << QList<int>{1} << 2 << 4;
+    QTest::newRow("Image3 lies above Image2") << QList<int>{1, 4} << 2 << 3;
+    QTest::newRow("nothing above Image2") << QList<int>{1, 3, 4} << 2 << 2;
+    QTest::newRow("Image1 is above all") << QList<int>{} << 8 << 1;
+}
+
+void SurfaceTest::pictureRepaintDrawsVisiblePicturesAbove()
+{
+    QFETCH(QList<int>, hidden);
+    QFETCH(int, repainted);
+    QFETCH(int, onScreen);
+    FormFixture f;
+    int shown = -1;
+    f.form->dispatch().run([&] {
+        for (Picture *picture : pictures(*f.form, hidden))
+            picture->hide();
+        pictures(*f.form, {repainted}).first()->repaint();
+        shown = f.frameOnScreen();
+    });
+    QCOMPARE(shown, onScreen);
+}
+
+void SurfaceTest::hidingTheBottomPictureOrALabelFillsGreyFirst_data()
+{
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::addColumn<bool>("hideLabel6");
+    QTest::addColumn<QPoint>("probe");
+    QTest::addColumn<QRgb>("colour");
+    QTest::newRow("all pictures, Image8 among them") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << false
+                                                     << QPoint(10, 10) << Colours::WindowGrey;
+    QTest::newRow("all but Image8, Image8 hidden first") << QList<int>{8, 7, 6, 5, 4, 3, 2, 1} << false
+                                                         << QPoint(10, 10) << Colours::WindowGrey;
+    QTest::newRow("Image1 to Image7") << QList<int>{1, 2, 3, 4, 5, 6, 7} << false << QPoint(10, 10)
+                                      << PictureGreen;
+    QTest::newRow("Label6") << QList<int>{} << true << QPoint(288, 385) << Colours::WindowGrey;
+}
+
+void SurfaceTest::hidingTheBottomPictureOrALabelFillsGreyFirst()
+{
+    QFETCH(QList<int>, hidden);
+    QFETCH(bool, hideLabel6);
+    QFETCH(QPoint, probe);
+    QFETCH(QRgb, colour);
+    FormFixture f;
+    f.form->dispatch().run([&] {
+        for (Picture *picture : pictures(*f.form, hidden))
+            picture->hide();
+        if (hideLabel6)
+            f.form->Label6->hide();
+    });
+    QCOMPARE(f.pixel(probe.x(), probe.y()), colour);
+}
+
+void SurfaceTest::formRepaintWipesHandPainting()
+{
+    FormFixture f;
+    Surface &surface = f.form->surface();
+    f.form->dispatch().run([&] {
+        surface.moveTo({50, 50});
+        surface.lineTo({60, 50});
+    });
+    QCOMPARE(f.pixel(55, 50), Colours::Black);
+    QCOMPARE(f.screen().pixel(55, 50), Colours::Black);
+    f.form->dispatch().run([&] { f.form->Image1->repaint(); });
+    QCOMPARE(f.pixel(55, 50), PictureGreen);
+    f.form->dispatch().run([&] {
+        surface.lineTo({60, 60});
+        surface.repaintAll();
+    });
+    QCOMPARE(f.pixel(60, 55), PictureGreen);
+    QCOMPARE(surface.penPosition(), QPoint(60, 60)); // the pen stays where it was
+}
+
+void SurfaceTest::sameCaptionMarksNothing()
+{
+    FormFixture f;
+    f.form->dispatch().run([&] {
+        f.form->Label6->setCaption(QStringLiteral("40"));
+        QVERIFY(f.form->surface().marked().isEmpty());
+        f.form->Label6->setCaption(QStringLiteral("39"));
+        QCOMPARE(f.form->surface().marked(), QRegion(f.form->Label6->rect()));
+    });
+}
+
+void SurfaceTest::zeroLengthLineLeavesARoundDot()
+{
+    FormFixture f;
+    Surface &surface = f.form->surface();
+    surface.moveTo({100, 100});
+    surface.lineTo({100, 100});
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            QCOMPARE(f.pixel(100 + dx, 100 + dy), Colours::Black);
+    for (int d = -1; d <= 1; ++d) {
+        QCOMPARE(f.pixel(98, 100 + d), PictureGreen);
+        QCOMPARE(f.pixel(102, 100 + d), PictureGreen);
+        QCOMPARE(f.pixel(100 + d, 98), PictureGreen);
+        QCOMPARE(f.pixel(100 + d, 102), PictureGreen);
+    }
+}
+
+void SurfaceTest::linesAreThreePixelsWide()
+{
+    FormFixture f;
+    Surface &surface = f.form->surface();
+    surface.moveTo({100, 100});
+    surface.lineTo({200, 100});
+    for (int x : {110, 150, 190}) {
+        QCOMPARE(f.pixel(x, 98), PictureGreen);
+        QCOMPARE(f.pixel(x, 99), Colours::Black);
+        QCOMPARE(f.pixel(x, 100), Colours::Black);
+        QCOMPARE(f.pixel(x, 101), Colours::Black);
+        QCOMPARE(f.pixel(x, 102), PictureGreen);
+    }
+}
+
+QTEST_MAIN(SurfaceTest)
+#include "tst_surface.moc"
