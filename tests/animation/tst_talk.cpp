@@ -1,0 +1,154 @@
+// Santa's talks on the virtual clock: which frame is on screen at the start of each pause,
+// the subtitles, and the hand-over to "Mal mich!".
+
+#include "animation/Subtitle.h"
+#include "support/FormFixture.h"
+#include "ui/Label.h"
+#include "ui/Picture.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+struct Shown {
+    int milliseconds;
+    int frame;
+    QString subtitle;
+    bool operator==(const Shown &) const = default;
+};
+
+// Records, at the start of every pause, what the screen shows.
+QList<Shown> recordTimeline(FormFixture &f, const std::function<void()> &start)
+{
+    QList<Shown> timeline;
+    f.clock.setOnPause([&](int ms) { timeline << Shown{ms, f.frameOnScreen(), f.form->Label1->caption()}; });
+    start();
+    f.clock.setOnPause(nullptr);
+    return timeline;
+}
+
+QList<Shown> plainTalk()
+{
+    const QList<Shown> cycle{{200, 2, {}}, {250, 3, {}}, {200, 2, {}}, {200, 4, {}},
+                             {200, 3, {}}, {150, 2, {}}, {200, 1, {}}};
+    QList<Shown> talk;
+    for (int i = 0; i < 7; ++i)
+        talk << cycle;
+    return talk;
+}
+
+int total(const QList<Shown> &timeline)
+{
+    int sum = 0;
+    for (const Shown &shown : timeline)
+        sum += shown.milliseconds;
+    return sum;
+}
+
+} // namespace
+
+class TalkTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void plainTalkTimeline();
+    void firstTalkShowsTheStackedPicturesAbove();
+    void loudspeakerPlaysThePlainTalkLikeHallo();
+    void subtitledTalkTimeline();
+    void subtitles_data();
+    void subtitles();
+    void subtitledTalkEndsWithAnEmptyMessageLine();
+};
+
+void TalkTest::plainTalkTimeline()
+{
+    FormFixture f;
+    f.talk(); // the first talk leaves every talk frame hidden
+    const QList<Shown> timeline = recordTimeline(f, [&] { f.click(f.form->BitBtn2); f.settle(); f.click(f.form->BitBtn1); });
+    QCOMPARE(timeline.mid(185), plainTalk());
+    QCOMPARE(total(timeline.mid(185)), 9800);
+    QVERIFY(f.form->Image1->isVisible());
+    QCOMPARE(f.frameOnScreen(), 1);
+}
+
+// At start all eight pictures are visible, stacked under Image1. A repainted talk frame
+// brings the visible frames above it along, so the first cycle shows the wide-open mouth
+// until the frames above have been hidden once.
+void TalkTest::firstTalkShowsTheStackedPicturesAbove()
+{
+    FormFixture f;
+    const QList<Shown> timeline = recordTimeline(f, [&] { f.talk(); });
+    QList<Shown> expected = plainTalk();
+    expected[0].frame = 4;
+    expected[1].frame = 4;
+    expected[2].frame = 4;
+    QCOMPARE(timeline, expected);
+}
+
+void TalkTest::loudspeakerPlaysThePlainTalkLikeHallo()
+{
+    FormFixture f;
+    f.click(f.form->BitBtn2);
+    f.settle();
+    QVERIFY(f.form->BitBtn1->isVisible());
+    const QList<Shown> timeline = recordTimeline(f, [&] { f.click(f.form->BitBtn1); });
+    QCOMPARE(timeline, plainTalk());
+    QVERIFY(f.form->BitBtn2->isVisible());
+    QVERIFY(!f.form->BitBtn1->isVisible());
+    QVERIFY(!f.form->Hallo->isEnabled());
+    QVERIFY(f.form->Malmal->isEnabled());
+}
+
+void TalkTest::subtitledTalkTimeline()
+{
+    FormFixture f;
+    f.talk();
+    const QList<Shown> timeline = recordTimeline(f, [&] { f.click(f.form->BitBtn2); });
+    QCOMPARE(timeline.size(), 185);
+    QCOMPARE(total(timeline), 18525);
+    const int frames[] = {3, 2, 4};
+    const int pauses[] = {100, 125, 75};
+    for (int i = 0; i < 185; ++i) {
+        QCOMPARE(timeline[i].milliseconds, pauses[i % 3]);
+        // Image4 is hidden before its pause, yet nothing draws over it until the next frame.
+        QCOMPARE(timeline[i].frame, frames[i % 3]);
+    }
+    QCOMPARE(f.frameOnScreen(), 1);
+}
+
+void TalkTest::subtitles_data()
+{
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first") << 0 << "Hallo liebe Freunde, ich will mal sehen ";
+    QTest::newRow("second, the same") << 1 << "Hallo liebe Freunde, ich will mal sehen ";
+    QTest::newRow("third, one on") << 2 << "allo liebe Freunde, ich will mal sehen w";
+    QTest::newRow("middle") << 100 << "f und die Uhr startet. Malen mit linker ";
+    QTest::newRow("last of 40") << 183 << "eichnung ohne Vorlage ansehen. Viel Spaß";
+    QTest::newRow("last, 39 characters") << 184 << "ichnung ohne Vorlage ansehen. Viel Spaß";
+}
+
+void TalkTest::subtitles()
+{
+    QFETCH(int, frame);
+    QFETCH(QString, text);
+    FormFixture f;
+    const QList<Shown> timeline = recordTimeline(f, [&] { f.click(f.form->BitBtn2); });
+    QCOMPARE(timeline[frame].subtitle, text);
+    QCOMPARE(subtitle(f.form->Begruessung, frame), text);
+}
+
+void TalkTest::subtitledTalkEndsWithAnEmptyMessageLine()
+{
+    FormFixture f;
+    f.click(f.form->BitBtn2);
+    QVERIFY(f.form->Label1->caption().isEmpty());
+    QVERIFY(f.form->BitBtn1->isVisible());
+    QVERIFY(!f.form->BitBtn2->isVisible());
+    QCOMPARE(f.screen().pixel(300, 420), qRgb(0, 0, 0));
+}
+
+QTEST_MAIN(TalkTest)
+#include "tst_talk.moc"

@@ -1,0 +1,196 @@
+// The drawing phase on the virtual clock: the sampler, the countdown, live painting.
+
+#include "support/FormFixture.h"
+#include "ui/Colours.h"
+#include "ui/Label.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using Sample = std::pair<int, int>;
+
+QList<Sample> samples(const TForm1 &form, int from, int count)
+{
+    QList<Sample> taken;
+    for (int i = from; i < from + count; ++i)
+        taken << Sample{form.SpurX[i], form.SpurY[i]};
+    return taken;
+}
+
+enum class Gesture { Hover, HoldStill, DragOut, DragToXZero, PressOnGreyThenOverPicture };
+
+void perform(FormFixture &f, Gesture gesture)
+{
+    switch (gesture) {
+    case Gesture::Hover:
+        f.moveTo({100, 100});
+        break;
+    case Gesture::HoldStill: // the sampler sees the last held move, whatever follows
+        f.drag({{100, 100}, {100, 100}});
+        break;
+    case Gesture::DragOut:
+        f.drag({{10, 10}, {-20, -5}});
+        break;
+    case Gesture::DragToXZero:
+        f.drag({{5, 50}, {0, 50}});
+        break;
+    case Gesture::PressOnGreyThenOverPicture:
+        f.drag({{500, 200}, {300, 200}, {250, 200}});
+        break;
+    }
+}
+
+} // namespace
+
+class PhaseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sampler_data();
+    void sampler();
+    void samplerRestsOutsideAPhase();
+    void samplerNeverStoresPastTheLastSlot();
+    void countdownStartsAtTheNextBeat();
+    void countdownHandsOverAtZero();
+    void secondPhaseShowsZeroUntilItsFirstTick();
+    void restartWipesStrokesAndStartsAtSlotZero();
+    void livePaintingIsADotPerEvent();
+};
+
+void PhaseTest::sampler_data()
+{
+    QTest::addColumn<Gesture>("gesture");
+    QTest::addColumn<Sample>("stored");
+    QTest::addColumn<QPoint>("dot");
+    QTest::addColumn<bool>("painted");
+    QTest::newRow("no button: pen up") << Gesture::Hover << Sample{0, 0} << QPoint(100, 100) << false;
+    QTest::newRow("button held at rest: the same point every tick")
+        << Gesture::HoldStill << Sample{100, 100} << QPoint(100, 100) << true;
+    QTest::newRow("dragged out of the picture: negative")
+        << Gesture::DragOut << Sample{-20, -5} << QPoint(10, 10) << false;
+    QTest::newRow("x 0 is stored and reads as pen up")
+        << Gesture::DragToXZero << Sample{0, 50} << QPoint(1, 50) << true;
+    QTest::newRow("press on the grey: nothing reaches the picture")
+        << Gesture::PressOnGreyThenOverPicture << Sample{0, 0} << QPoint(300, 200) << false;
+}
+
+void PhaseTest::sampler()
+{
+    QFETCH(Gesture, gesture);
+    QFETCH(Sample, stored);
+    QFETCH(QPoint, dot);
+    QFETCH(bool, painted);
+    FormFixture f;
+    f.startPhase();
+    perform(f, gesture);
+    f.clock.advance(50);
+    QCOMPARE(f.form->Zaehler, 5);
+    QCOMPARE(samples(*f.form, 0, 5), QList<Sample>(5, stored));
+    QCOMPARE(f.screen().pixel(dot) == Colours::Black, painted);
+}
+
+void PhaseTest::samplerRestsOutsideAPhase()
+{
+    FormFixture f;
+    f.clock.advance(5000);
+    QVERIFY(!f.form->Timer2->isEnabled());
+    QCOMPARE(f.form->Zaehler, 0);
+    f.startPhase();
+    QVERIFY(f.form->Timer2->isEnabled());
+    f.finishPhase();
+    QVERIFY(!f.form->Timer2->isEnabled());
+    const int stored = f.form->Zaehler;
+    // 39.2 s from the click to the fortieth beat; that beat ends the phase before the
+    // sampler's tick due at the same moment.
+    QCOMPARE(stored, 3919);
+    f.clock.advance(5000);
+    QCOMPARE(f.form->Zaehler, stored);
+}
+
+void PhaseTest::samplerNeverStoresPastTheLastSlot()
+{
+    FormFixture f;
+    f.startPhase();
+    f.form->Zaehler = TraceSlots - 1;
+    f.drag({{10, 10}, {30, 40}});
+    f.clock.advance(100);
+    QCOMPARE(f.form->Zaehler, TraceSlots);
+    QCOMPARE(f.form->SpurX[TraceSlots - 1], 30);
+    QCOMPARE(f.form->SpurY[TraceSlots - 1], 40);
+}
+
+void PhaseTest::countdownStartsAtTheNextBeat()
+{
+    FormFixture f;
+    f.talk(); // 9.8 s: the countdown's beat stays on whole seconds
+    f.settle();
+    f.click(f.form->Malmal);
+    QCOMPARE(f.form->Restzeit, 40);
+    QCOMPARE(f.form->Label6->caption(), QStringLiteral("40"));
+    f.clock.advance(199);
+    QCOMPARE(f.form->Label6->caption(), QStringLiteral("40"));
+    f.clock.advance(1);
+    QCOMPARE(f.form->Label6->caption(), QStringLiteral("39"));
+}
+
+void PhaseTest::countdownHandsOverAtZero()
+{
+    FormFixture f;
+    f.startPhase();
+    f.clock.advance(39 * 1000);
+    QCOMPARE(f.form->Label6->caption(), QStringLiteral("1"));
+    QVERIFY(f.form->Malphase);
+    f.clock.advance(1000);
+    QCOMPARE(f.form->Label6->caption(), QStringLiteral("0"));
+    QVERIFY(!f.form->Malphase);
+    QVERIFY(!f.form->Malmal->isEnabled());
+    QVERIFY(f.form->Lassehen->isEnabled());
+    f.clock.advance(3000);
+    QCOMPARE(f.form->Label6->caption(), QStringLiteral("0"));
+}
+
+void PhaseTest::secondPhaseShowsZeroUntilItsFirstTick()
+{
+    FormFixture f;
+    f.startPhase();
+    f.finishPhase();
+    f.click(f.form->BitBtn2); // a talk raises "Mal mich!" again
+    f.settle();
+    f.click(f.form->Malmal);
+    QCOMPARE(f.form->Restzeit, 40);
+    QCOMPARE(f.form->Label6->caption(), QStringLiteral("0"));
+    f.clock.advance(1000);
+    QCOMPARE(f.form->Label6->caption(), QStringLiteral("39"));
+}
+
+void PhaseTest::restartWipesStrokesAndStartsAtSlotZero()
+{
+    FormFixture f;
+    f.startPhase();
+    f.drag({{100, 100}, {150, 150}});
+    f.clock.advance(5000);
+    QCOMPARE(f.screen().pixel(150, 150), Colours::Black);
+    QCOMPARE(f.form->Restzeit, 35);
+    f.click(f.form->Malmal);
+    QCOMPARE(f.screen().pixel(150, 150), qRgb(0, 131, 0));
+    QCOMPARE(f.form->Restzeit, 40);
+    QCOMPARE(f.form->Zaehler, 0);
+    QCOMPARE(f.form->SpurX[100], 150); // the old samples stay until overwritten
+}
+
+void PhaseTest::livePaintingIsADotPerEvent()
+{
+    FormFixture f;
+    f.startPhase();
+    f.drag({{100, 100}, {120, 100}});
+    const QImage screen = f.screen();
+    QCOMPARE(screen.pixel(121, 101), Colours::Black);
+    QCOMPARE(screen.pixel(110, 100), qRgb(0, 131, 0)); // dots, not a line
+    QCOMPARE(screen.pixel(100, 100), qRgb(0, 131, 0)); // the press itself paints nothing
+}
+
+QTEST_MAIN(PhaseTest)
+#include "tst_phase.moc"
