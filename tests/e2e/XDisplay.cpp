@@ -1,0 +1,174 @@
+#include "XDisplay.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+namespace {
+
+Atom atom(Display *display, const char *name)
+{
+    return XInternAtom(display, name, False);
+}
+
+QString windowName(Display *display, Window window)
+{
+    char *name = nullptr;
+    if (!XFetchName(display, window, &name) || !name)
+        return {};
+    const QString title = QString::fromLocal8Bit(name);
+    XFree(name);
+    return title;
+}
+
+XSizeHints sizeHints(Display *display, Window window)
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    XGetWMNormalHints(display, window, &hints, &supplied);
+    return hints;
+}
+
+} // namespace
+
+XDisplay::XDisplay() : m_display(XOpenDisplay(nullptr)) {}
+
+XDisplay::~XDisplay()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+QSize XDisplay::screenSize() const
+{
+    return {DisplayWidth(m_display, DefaultScreen(m_display)), DisplayHeight(m_display, DefaultScreen(m_display))};
+}
+
+unsigned long XDisplay::findWindow(const QString &title, int timeoutMs) const
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    do {
+        Window root = 0, parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) {
+            Window found = 0;
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                XWindowAttributes attributes{};
+                XGetWindowAttributes(m_display, children[i], &attributes);
+                if (attributes.map_state == IsViewable && windowName(m_display, children[i]) == title)
+                    found = children[i];
+            }
+            if (children)
+                XFree(children);
+            if (found)
+                return found;
+        }
+        QThread::msleep(20);
+    } while (elapsed.elapsed() < timeoutMs);
+    return 0;
+}
+
+QRect XDisplay::clientGeometry(unsigned long window) const
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(m_display, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+QStringList XDisplay::wmClass(unsigned long window) const
+{
+    XClassHint hint{};
+    if (!XGetClassHint(m_display, window, &hint))
+        return {};
+    const QStringList names{QString::fromLocal8Bit(hint.res_name), QString::fromLocal8Bit(hint.res_class)};
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}
+
+QSize XDisplay::minimumSize(unsigned long window) const
+{
+    const XSizeHints hints = sizeHints(m_display, window);
+    return (hints.flags & PMinSize) ? QSize(hints.min_width, hints.min_height) : QSize();
+}
+
+QSize XDisplay::maximumSize(unsigned long window) const
+{
+    const XSizeHints hints = sizeHints(m_display, window);
+    return (hints.flags & PMaxSize) ? QSize(hints.max_width, hints.max_height) : QSize();
+}
+
+QImage XDisplay::grab(const QRect &screenRect) const
+{
+    XImage *shot = XGetImage(m_display, DefaultRootWindow(m_display), screenRect.x(), screenRect.y(),
+                             unsigned(screenRect.width()), unsigned(screenRect.height()), AllPlanes, ZPixmap);
+    if (!shot)
+        return {};
+    QImage image(screenRect.size(), QImage::Format_RGB32);
+    for (int y = 0; y < screenRect.height(); ++y)
+        for (int x = 0; x < screenRect.width(); ++x)
+            image.setPixel(x, y, 0xff000000u | (XGetPixel(shot, x, y) & 0xffffffu));
+    XDestroyImage(shot);
+    return image;
+}
+
+void XDisplay::requestClose(unsigned long window) const
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom(m_display, "WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(atom(m_display, "WM_DELETE_WINDOW"));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XFlush(m_display);
+}
+
+std::optional<double> XDisplay::pingMs(unsigned long window, int timeoutMs) const
+{
+    const Window root = DefaultRootWindow(m_display);
+    const Atom protocols = atom(m_display, "WM_PROTOCOLS");
+    const Atom ping = atom(m_display, "_NET_WM_PING");
+    static long stamp = 1000;
+    const long timestamp = ++stamp;
+    XSelectInput(m_display, root, SubstructureNotifyMask | SubstructureRedirectMask);
+
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(ping);
+    event.xclient.data.l[1] = timestamp;
+    event.xclient.data.l[2] = long(window);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XFlush(m_display);
+
+    std::optional<double> answered;
+    while (!answered && elapsed.elapsed() < timeoutMs) {
+        while (!answered && XPending(m_display)) {
+            XEvent reply{};
+            XNextEvent(m_display, &reply);
+            if (reply.type == ClientMessage && reply.xclient.message_type == protocols &&
+                Atom(reply.xclient.data.l[0]) == ping && reply.xclient.data.l[1] == timestamp)
+                answered = elapsed.nsecsElapsed() / 1e6;
+        }
+        if (!answered)
+            QThread::usleep(200);
+    }
+    XSelectInput(m_display, root, NoEventMask);
+    return answered;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+
+#include <optional>
+
+// The test's own connection to the X server the program runs on: finds its window, reads
+// what the window system knows about it, takes screenshots and speaks the window manager's
+// part (close requests, pings).
+class XDisplay
+{
+public:
+    XDisplay();
+    ~XDisplay();
+    XDisplay(const XDisplay &) = delete;
+    XDisplay &operator=(const XDisplay &) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+    QSize screenSize() const;
+
+    // The mapped top-level window with this title, or 0 after timeoutMs.
+    unsigned long findWindow(const QString &title, int timeoutMs) const;
+
+    QRect clientGeometry(unsigned long window) const; // in screen coordinates
+    QStringList wmClass(unsigned long window) const;
+    QSize minimumSize(unsigned long window) const;
+    QSize maximumSize(unsigned long window) const;
+
+    QImage grab(const QRect &screenRect) const;
+
+    // A close request as the close box sends it (WM_DELETE_WINDOW).
+    void requestClose(unsigned long window) const;
+
+    // Sends _NET_WM_PING and waits for the answer; the time it took, if one came.
+    std::optional<double> pingMs(unsigned long window, int timeoutMs) const;
+
+private:
+    struct _XDisplay *m_display = nullptr;
+};
