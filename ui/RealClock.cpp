@@ -27,7 +27,8 @@ public:
         if (m_timer.isActive())
             return;
         m_timer.start();
-        if (!m_timer.isActive())
+        // A timer that could not be had still reports itself active; only its id tells.
+        if (m_timer.timerId() <= 0)
             throw Failure(QStringLiteral("Nicht genügend Timer verfügbar"));
     }
 

@@ -78,9 +78,9 @@ void FormFixture::drag(const QList<QPoint> &path)
     sendMouse(window, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
 }
 
-void FormFixture::moveTo(const QPoint &point, Qt::MouseButtons buttons)
+void FormFixture::moveTo(const QPoint &point)
 {
-    sendMouse(form->windowHandle(), QEvent::MouseMove, point, Qt::NoButton, buttons);
+    sendMouse(form->windowHandle(), QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton);
 }
 
 void FormFixture::startPhase()

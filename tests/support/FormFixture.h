@@ -24,7 +24,7 @@ struct FormFixture {
     void click(QPushButton *button);
     void press(Qt::Key key);
     void drag(const QList<QPoint> &path); // left button down at the first point, up at the last
-    void moveTo(const QPoint &point, Qt::MouseButtons buttons = Qt::NoButton);
+    void moveTo(const QPoint &point); // with no button held
 
     // The steps of a visit, as a child takes them.
     void talk() { click(form->Hallo); }
