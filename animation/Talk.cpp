@@ -25,7 +25,8 @@ void TForm1::HalloClick()
     BitBtn2->repaint();
     for (int i = 0; i < TalkCycles; ++i) {
         Image1->hide();
-        FrameSteps({{Image2, 200}, {Image3, 250}, {Image2, 200}, {Image4, 200}, {Image3, 200}, {Image2, 150}});
+        FrameSteps(
+            {{Image2, 200}, {Image3, 250}, {Image2, 200}, {Image4, 200}, {Image3, 200}, {Image2, 150}});
         RestFrame(TalkRestMs);
     }
     showLoudspeaker(BitBtn2, BitBtn1);

@@ -22,7 +22,8 @@ void TForm1::BewegmichClick()
     Label1->repaint();
     for (int i = 0; i < Swings; ++i) {
         Image1->hide();
-        FrameSteps({{Image5, 300}, {Image6, 300}, {Image5, 200}, {Image7, 200}, {Image8, 300}, {Image7, 200}});
+        FrameSteps(
+            {{Image5, 300}, {Image6, 300}, {Image5, 200}, {Image7, 200}, {Image8, 300}, {Image7, 200}});
         RestFrame(SwingRestMs);
     }
     Lower(Bewegmich, Layout::Bewegmich);

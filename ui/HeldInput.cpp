@@ -66,15 +66,12 @@ std::unique_ptr<QEvent> HeldInput::rebuild() const
                                              Qt::MouseButton(m_button), buttons, modifiers);
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        return std::make_unique<QKeyEvent>(m_type, m_key, modifiers, m_nativeScanCode,
-                                           m_nativeVirtualKey, m_nativeModifiers, m_text,
-                                           m_autoRepeat);
+        return std::make_unique<QKeyEvent>(m_type, m_key, modifiers, m_nativeScanCode, m_nativeVirtualKey,
+                                           m_nativeModifiers, m_text, m_autoRepeat);
     case QEvent::Wheel:
         return std::make_unique<QWheelEvent>(m_position, m_globalPosition, m_pixelDelta, m_angleDelta,
-                                             buttons, modifiers, Qt::ScrollPhase(m_phase),
-                                             m_inverted);
+                                             buttons, modifiers, Qt::ScrollPhase(m_phase), m_inverted);
     default:
         return std::make_unique<QCloseEvent>();
     }
 }
-

@@ -23,7 +23,6 @@ public:
     std::unique_ptr<QEvent> rebuild() const;
 
 private:
-
     QEvent::Type m_type = QEvent::None;
     QPointF m_position;
     QPointF m_globalPosition;

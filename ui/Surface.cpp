@@ -24,9 +24,8 @@ void Surface::mark(const SurfaceItem &item, Erase erase)
 Surface::Erase Surface::eraseWhenHidden(const SurfaceItem &item) const
 {
     const auto below = m_stack.begin() + std::ptrdiff_t(indexOf(item));
-    const bool covered = std::any_of(m_stack.begin(), below, [&](const auto &other) {
-        return other->rect().contains(item.rect());
-    });
+    const bool covered = std::any_of(m_stack.begin(), below,
+                                     [&](const auto &other) { return other->rect().contains(item.rect()); });
     return covered ? Erase::No : Erase::Yes;
 }
 
@@ -117,7 +116,7 @@ void Surface::showNow(const QRegion &region)
 
 std::size_t Surface::indexOf(const SurfaceItem &item) const
 {
-    const auto found = std::find_if(m_stack.begin(), m_stack.end(),
-                                    [&](const auto &entry) { return entry.get() == &item; });
+    const auto found =
+        std::find_if(m_stack.begin(), m_stack.end(), [&](const auto &entry) { return entry.get() == &item; });
     return std::size_t(found - m_stack.begin());
 }

@@ -36,10 +36,10 @@ const QString GreetingCard = QStringLiteral("         \n"
                                             "\n"
                                             "                  Olvin Tannreuth");
 
-const QString Greeting = QStringLiteral(
-    "Hallo liebe Freunde, ich will mal sehen wie gut Ihr zeichnen könnt. Klickt auf den "
-    "'Mal mich!' Knopf und die Uhr startet. Malen mit linker gedrücker Maustaste. Danach "
-    "könnt Ihr die Zeichnung ohne Vorlage ansehen. Viel Spaß");
+const QString Greeting =
+    QStringLiteral("Hallo liebe Freunde, ich will mal sehen wie gut Ihr zeichnen könnt. Klickt auf den "
+                   "'Mal mich!' Knopf und die Uhr startet. Malen mit linker gedrücker Maustaste. Danach "
+                   "könnt Ihr die Zeichnung ohne Vorlage ansehen. Viel Spaß");
 
 constexpr int CardFontPixels = 24;
 constexpr int CountdownFontPixels = 13;
@@ -66,8 +66,7 @@ TForm1::TForm1(Clock &clock, Reporter reportFailure)
 {
     Form1 = this;
     setWindowTitle(WindowCaption);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(Layout::Client);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -97,12 +96,11 @@ void TForm1::createControls()
     const QFont labelFont = Fonts::sansSerif(CountdownFontPixels);
     Label5 = m_surface.add<Label>(Layout::Label5, Label::Style{Colours::Green, Colours::Black, labelFont},
                                   QStringLiteral("Restzeit:"));
-    Label6 = m_surface.add<Label>(Layout::Label6, Label::Style{Colours::Yellow, Colours::Black, bold(labelFont)},
-                                  QStringLiteral("40"));
-    Label1 = m_surface.add<Label>(Layout::Label1,
-                                  Label::Style{Colours::Black, Colours::Lime,
-                                               italic(Fonts::sansSerif(MessageFontPixels))},
-                                  QString());
+    Label6 = m_surface.add<Label>(
+        Layout::Label6, Label::Style{Colours::Yellow, Colours::Black, bold(labelFont)}, QStringLiteral("40"));
+    Label1 = m_surface.add<Label>(
+        Layout::Label1,
+        Label::Style{Colours::Black, Colours::Lime, italic(Fonts::sansSerif(MessageFontPixels))}, QString());
 
     Malmal = createStepButton(Layout::Malmal, QStringLiteral("Mal mich!"));
     Lassehen = createStepButton(Layout::Lassehen, QStringLiteral("Las mal Sehen!"));
@@ -167,7 +165,8 @@ void TForm1::createMemo()
 void TForm1::connectHandlers()
 {
     const auto onClick = [this](QPushButton *button, void (TForm1::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { m_dispatch.run([=, this] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { m_dispatch.run([=, this] { (this->*handler)(); }); });
     };
     onClick(Malmal, &TForm1::MalmalClick);
     onClick(Lassehen, &TForm1::LassehenClick);
@@ -227,7 +226,8 @@ void TForm1::mouseReleaseEvent(QMouseEvent *event)
 void TForm1::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
-    const bool toImage1 = m_capture == Capture::Image1 || (m_capture == Capture::None && image1TopmostAt(point));
+    const bool toImage1 =
+        m_capture == Capture::Image1 || (m_capture == Capture::None && image1TopmostAt(point));
     if (!toImage1)
         return;
     const Qt::MouseButtons shift = event->buttons();

@@ -66,7 +66,11 @@ void TalkTest::plainTalkTimeline()
 {
     FormFixture f;
     f.talk(); // the first talk leaves every talk frame hidden
-    const QList<Shown> timeline = recordTimeline(f, [&] { f.click(f.form->BitBtn2); f.settle(); f.click(f.form->BitBtn1); });
+    const QList<Shown> timeline = recordTimeline(f, [&] {
+        f.click(f.form->BitBtn2);
+        f.settle();
+        f.click(f.form->BitBtn1);
+    });
     QCOMPARE(timeline.mid(185), plainTalk());
     QCOMPARE(total(timeline.mid(185)), 9800);
     QVERIFY(f.form->Image1->isVisible());

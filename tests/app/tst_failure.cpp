@@ -24,9 +24,12 @@ void FailureTest::text_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("a period is added") << "Nicht genügend Timer verfügbar" << "Nicht genügend Timer verfügbar.";
-    QTest::newRow("even after one") << "Zugriffsverletzung." << "Zugriffsverletzung..";
-    QTest::newRow("empty") << "" << ".";
+    QTest::newRow("a period is added") << "Nicht genügend Timer verfügbar"
+                                       << "Nicht genügend Timer verfügbar.";
+    QTest::newRow("even after one") << "Zugriffsverletzung."
+                                    << "Zugriffsverletzung..";
+    QTest::newRow("empty") << ""
+                           << ".";
 }
 
 void FailureTest::text()

@@ -106,8 +106,8 @@ void ReplayTest::strokesAreConnectedLinesOnTheBareSurface()
             shown = f.screen();
     });
     f.click(f.form->Lassehen);
-    QCOMPARE(shown.pixel(120, 100), Colours::Black);     // joined by a line
-    QCOMPARE(shown.pixel(200, 200), Colours::Black);     // a stroke of one sample is a dot
+    QCOMPARE(shown.pixel(120, 100), Colours::Black);      // joined by a line
+    QCOMPARE(shown.pixel(200, 200), Colours::Black);      // a stroke of one sample is a dot
     QCOMPARE(shown.pixel(170, 150), Colours::WindowGrey); // no line to a pen-up move
     QCOMPARE(shown.pixel(250, 125), Colours::WindowGrey);
     QCOMPARE(shown.pixel(300, 50), Colours::Black);

@@ -46,7 +46,8 @@ XDisplay::~XDisplay()
 
 QSize XDisplay::screenSize() const
 {
-    return {DisplayWidth(m_display, DefaultScreen(m_display)), DisplayHeight(m_display, DefaultScreen(m_display))};
+    return {DisplayWidth(m_display, DefaultScreen(m_display)),
+            DisplayHeight(m_display, DefaultScreen(m_display))};
 }
 
 unsigned long XDisplay::findWindow(const QString &title, int timeoutMs) const

@@ -103,8 +103,10 @@ void StepsTest::handOvers()
     for (const QString &step : steps)
         act(f, step);
     TForm1 &form = *f.form;
-    const QList<std::pair<QString, QPushButton *>> buttons{
-        {"Hallo", form.Hallo}, {"Malmal", form.Malmal}, {"Lassehen", form.Lassehen}, {"Bewegmich", form.Bewegmich}};
+    const QList<std::pair<QString, QPushButton *>> buttons{{"Hallo", form.Hallo},
+                                                           {"Malmal", form.Malmal},
+                                                           {"Lassehen", form.Lassehen},
+                                                           {"Bewegmich", form.Bewegmich}};
     for (const auto &[name, button] : buttons) {
         const bool isRaised = raised.contains(name);
         QVERIFY2(button->isEnabled() == isRaised, qPrintable(name));

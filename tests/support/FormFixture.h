@@ -24,11 +24,11 @@ struct FormFixture {
     void click(QPushButton *button);
     void press(Qt::Key key);
     void drag(const QList<QPoint> &path); // left button down at the first point, up at the last
-    void moveTo(const QPoint &point); // with no button held
+    void moveTo(const QPoint &point);     // with no button held
 
     // The steps of a visit, as a child takes them.
     void talk() { click(form->Hallo); }
-    void startPhase(); // a talk if "Mal mich!" is not offered yet, then "Mal mich!"
+    void startPhase();  // a talk if "Mal mich!" is not offered yet, then "Mal mich!"
     void finishPhase(); // lets the countdown run out
 
     // Lets held input and missed ticks through, as the event loop does after a handler.

@@ -75,8 +75,10 @@ void StartStateTest::buttons_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("Hallo raised") << "Hallo" << QRect(8, 379, 80, 22) << true << true << "Hallo";
     QTest::newRow("Malmal resting") << "Malmal" << QRect(96, 384, 75, 17) << false << true << "Mal mich!";
-    QTest::newRow("Lassehen resting") << "Lassehen" << QRect(297, 384, 89, 17) << false << true << "Las mal Sehen!";
-    QTest::newRow("Bewegmich resting") << "Bewegmich" << QRect(401, 384, 89, 17) << false << true << "Beweg mich!";
+    QTest::newRow("Lassehen resting")
+        << "Lassehen" << QRect(297, 384, 89, 17) << false << true << "Las mal Sehen!";
+    QTest::newRow("Bewegmich resting")
+        << "Bewegmich" << QRect(401, 384, 89, 17) << false << true << "Beweg mich!";
     QTest::newRow("BitBtn1 hidden") << "BitBtn1" << QRect(8, 408, 73, 33) << true << false << "";
     QTest::newRow("BitBtn2 shown") << "BitBtn2" << QRect(8, 408, 73, 33) << true << true << "";
 }

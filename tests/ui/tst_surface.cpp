@@ -86,12 +86,12 @@ void SurfaceTest::hidingTheBottomPictureOrALabelFillsGreyFirst_data()
     QTest::addColumn<bool>("hideLabel6");
     QTest::addColumn<QPoint>("probe");
     QTest::addColumn<QRgb>("colour");
-    QTest::newRow("all pictures, Image8 among them") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << false
-                                                     << QPoint(10, 10) << Colours::WindowGrey;
-    QTest::newRow("all but Image8, Image8 hidden first") << QList<int>{8, 7, 6, 5, 4, 3, 2, 1} << false
-                                                         << QPoint(10, 10) << Colours::WindowGrey;
-    QTest::newRow("Image1 to Image7") << QList<int>{1, 2, 3, 4, 5, 6, 7} << false << QPoint(10, 10)
-                                      << PictureGreen;
+    QTest::newRow("all pictures, Image8 among them")
+        << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << false << QPoint(10, 10) << Colours::WindowGrey;
+    QTest::newRow("all but Image8, Image8 hidden first")
+        << QList<int>{8, 7, 6, 5, 4, 3, 2, 1} << false << QPoint(10, 10) << Colours::WindowGrey;
+    QTest::newRow("Image1 to Image7")
+        << QList<int>{1, 2, 3, 4, 5, 6, 7} << false << QPoint(10, 10) << PictureGreen;
     QTest::newRow("Label6") << QList<int>{} << true << QPoint(288, 385) << Colours::WindowGrey;
 }
 
