@@ -46,6 +46,16 @@ constexpr int CountdownFontPixels = 13;
 constexpr int MessageFontPixels = 19;
 constexpr int PenWidth = 3;
 
+void chainTabOrder(std::initializer_list<QWidget *> controls)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
 QFont bold(QFont font)
 {
     font.setBold(true);
@@ -79,7 +89,18 @@ TForm1::TForm1(Clock &clock, Reporter reportFailure)
     m_surface.repaintAll();
 }
 
+// Controls in creation order: pictures and labels stack on the surface in this order.
 void TForm1::createControls()
+{
+    createPictures();
+    createLabels();
+    createButtons();
+    createMemo();
+    chainTabOrder({Malmal, Lassehen, Hallo, Bewegmich, BitBtn1, BitBtn2, Memo1});
+    createTimers();
+}
+
+void TForm1::createPictures()
 {
     const auto picture = [this](int number) {
         return m_surface.add<Picture>(Layout::Picture, [number] { return Artwork::frame(number); });
@@ -92,31 +113,32 @@ void TForm1::createControls()
     Image3 = picture(3);
     Image4 = picture(4);
     Image1 = picture(1);
+}
 
-    const QFont labelFont = Fonts::sansSerif(CountdownFontPixels);
-    Label5 = m_surface.add<Label>(Layout::Label5, Label::Style{Colours::Green, Colours::Black, labelFont},
+void TForm1::createLabels()
+{
+    const QFont countdown = Fonts::sansSerif(CountdownFontPixels);
+    const QFont message = italic(Fonts::sansSerif(MessageFontPixels));
+    Label5 = m_surface.add<Label>(Layout::Label5, Label::Style{Colours::Green, Colours::Black, countdown},
                                   QStringLiteral("Restzeit:"));
     Label6 = m_surface.add<Label>(
-        Layout::Label6, Label::Style{Colours::Yellow, Colours::Black, bold(labelFont)}, QStringLiteral("40"));
-    Label1 = m_surface.add<Label>(
-        Layout::Label1,
-        Label::Style{Colours::Black, Colours::Lime, italic(Fonts::sansSerif(MessageFontPixels))}, QString());
+        Layout::Label6, Label::Style{Colours::Yellow, Colours::Black, bold(countdown)}, QStringLiteral("40"));
+    Label1 =
+        m_surface.add<Label>(Layout::Label1, Label::Style{Colours::Black, Colours::Lime, message}, QString());
+}
 
+void TForm1::createButtons()
+{
     Malmal = createStepButton(Layout::Malmal, QStringLiteral("Mal mich!"));
     Lassehen = createStepButton(Layout::Lassehen, QStringLiteral("Las mal Sehen!"));
     Hallo = createStepButton(Layout::Hallo, QStringLiteral("Hallo"));
     Bewegmich = createStepButton(Layout::Bewegmich, QStringLiteral("Beweg mich!"));
     BitBtn1 = createLoudspeaker(1, QStringLiteral("mit Lautsprecher"));
     BitBtn2 = createLoudspeaker(2, QStringLiteral("ohne Lautsprecher"));
-    createMemo();
+}
 
-    QWidget::setTabOrder(Malmal, Lassehen);
-    QWidget::setTabOrder(Lassehen, Hallo);
-    QWidget::setTabOrder(Hallo, Bewegmich);
-    QWidget::setTabOrder(Bewegmich, BitBtn1);
-    QWidget::setTabOrder(BitBtn1, BitBtn2);
-    QWidget::setTabOrder(BitBtn2, Memo1);
-
+void TForm1::createTimers()
+{
     Timer1 = m_clock.createTimer(CountdownIntervalMs, this);
     Timer2 = m_clock.createTimer(SamplerIntervalMs, this);
     // The sampler rests outside a drawing phase: what it would count there is never read.

@@ -103,6 +103,10 @@ private:
     void ReplayTrace();
 
     void createControls();
+    void createPictures();
+    void createLabels();
+    void createButtons();
+    void createTimers();
     QPushButton *createStepButton(const QRect &resting, const QString &caption);
     QPushButton *createLoudspeaker(int glyph, const QString &hint);
     void createMemo();

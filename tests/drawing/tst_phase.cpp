@@ -37,7 +37,7 @@ void perform(FormFixture &f, Gesture gesture)
         f.drag({{5, 50}, {0, 50}});
         break;
     case Gesture::PressOnGreyThenOverPicture:
-        f.drag({{500, 200}, {300, 200}, {250, 200}});
+        f.drag({{500, 200}, {300, 200}, {80, 200}});
         break;
     }
 }
@@ -74,7 +74,7 @@ void PhaseTest::sampler_data()
     QTest::newRow("x 0 is stored and reads as pen up")
         << Gesture::DragToXZero << Sample{0, 50} << QPoint(1, 50) << true;
     QTest::newRow("press on the grey: nothing reaches the picture")
-        << Gesture::PressOnGreyThenOverPicture << Sample{0, 0} << QPoint(300, 200) << false;
+        << Gesture::PressOnGreyThenOverPicture << Sample{0, 0} << QPoint(80, 200) << false;
 }
 
 void PhaseTest::sampler()
@@ -170,26 +170,26 @@ void PhaseTest::restartWipesStrokesAndStartsAtSlotZero()
 {
     FormFixture f;
     f.startPhase();
-    f.drag({{100, 100}, {150, 150}});
+    f.drag({{40, 100}, {80, 150}});
     f.clock.advance(5000);
-    QCOMPARE(f.screen().pixel(150, 150), Colours::Black);
+    QCOMPARE(f.screen().pixel(80, 150), Colours::Black);
     QCOMPARE(f.form->Restzeit, 35);
     f.click(f.form->Malmal);
-    QCOMPARE(f.screen().pixel(150, 150), qRgb(0, 131, 0));
+    QCOMPARE(f.screen().pixel(80, 150), qRgb(0, 131, 0));
     QCOMPARE(f.form->Restzeit, 40);
     QCOMPARE(f.form->Zaehler, 0);
-    QCOMPARE(f.form->SpurX[100], 150); // the old samples stay until overwritten
+    QCOMPARE(f.form->SpurX[100], 80); // the old samples stay until overwritten
 }
 
 void PhaseTest::livePaintingIsADotPerEvent()
 {
     FormFixture f;
     f.startPhase();
-    f.drag({{100, 100}, {120, 100}});
+    f.drag({{40, 100}, {60, 100}});
     const QImage screen = f.screen();
-    QCOMPARE(screen.pixel(121, 101), Colours::Black);
-    QCOMPARE(screen.pixel(110, 100), qRgb(0, 131, 0)); // dots, not a line
-    QCOMPARE(screen.pixel(100, 100), qRgb(0, 131, 0)); // the press itself paints nothing
+    QCOMPARE(screen.pixel(61, 101), Colours::Black);
+    QCOMPARE(screen.pixel(50, 100), qRgb(0, 131, 0)); // dots, not a line
+    QCOMPARE(screen.pixel(40, 100), qRgb(0, 131, 0)); // the press itself paints nothing
 }
 
 QTEST_MAIN(PhaseTest)

@@ -231,8 +231,8 @@ void EndToEndTest::wholeVisit()
     const QImage dots = shot(QStringLiteral("dots"));
     QCOMPARE(dots.pixel(250, 150), Black);
     QCOMPARE(dots.pixel(200, 150), Black);
-    QCOMPARE(dots.pixel(205, 150), PictureGreen); // live painting is dots, not lines
-    QCOMPARE(dots.pixel(150, 150), PictureGreen); // the press itself paints nothing
+    QCOMPARE(dots.pixel(205, 150), rest.pixel(205, 150)); // live painting is dots, not lines
+    QCOMPARE(dots.pixel(150, 150), rest.pixel(150, 150)); // the press itself paints nothing
 
     QVERIFY(waitUntil([&] { return isRaised(Lassehen); }, 45000));
     QVERIFY(!isRaised(Malmal));

@@ -24,13 +24,13 @@ void PointerTest::routing_data()
     QTest::addColumn<QPoint>("dot");
     QTest::addColumn<bool>("dotPainted");
     QTest::newRow("drag on the picture paints")
-        << QList<QPoint>{{100, 100}, {120, 110}, {140, 120}} << QPoint(140, 120) << QPoint(120, 110) << true;
+        << QList<QPoint>{{40, 100}, {60, 110}, {80, 120}} << QPoint(80, 120) << QPoint(60, 110) << true;
     QTest::newRow("drag out of the window keeps going")
         << QList<QPoint>{{10, 10}, {-20, -5}} << QPoint(-20, -5) << QPoint(-20, -5) << false;
     QTest::newRow("press on the grey, move over the picture")
-        << QList<QPoint>{{500, 200}, {400, 200}, {300, 200}} << QPoint(0, 0) << QPoint(300, 200) << false;
+        << QList<QPoint>{{500, 200}, {300, 200}, {80, 200}} << QPoint(0, 0) << QPoint(80, 200) << false;
     QTest::newRow("press on a label, move over the picture")
-        << QList<QPoint>{{200, 390}, {200, 300}} << QPoint(0, 0) << QPoint(200, 300) << false;
+        << QList<QPoint>{{200, 390}, {60, 300}} << QPoint(0, 0) << QPoint(60, 300) << false;
 }
 
 void PointerTest::routing()

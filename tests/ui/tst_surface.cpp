@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr QRgb PictureGreen = qRgb(0, 131, 0);
+constexpr QRgb PictureGreen = qRgb(0, 131, 0); // Santa stands right of x 110: the probes stay left of him
 
 QList<Picture *> pictures(TForm1 &form, const QList<int> &numbers)
 {
@@ -146,16 +146,16 @@ void SurfaceTest::zeroLengthLineLeavesARoundDot()
 {
     FormFixture f;
     Surface &surface = f.form->surface();
-    surface.moveTo({100, 100});
-    surface.lineTo({100, 100});
+    surface.moveTo({50, 300});
+    surface.lineTo({50, 300});
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-            QCOMPARE(f.pixel(100 + dx, 100 + dy), Colours::Black);
+            QCOMPARE(f.pixel(50 + dx, 300 + dy), Colours::Black);
     for (int d = -1; d <= 1; ++d) {
-        QCOMPARE(f.pixel(98, 100 + d), PictureGreen);
-        QCOMPARE(f.pixel(102, 100 + d), PictureGreen);
-        QCOMPARE(f.pixel(100 + d, 98), PictureGreen);
-        QCOMPARE(f.pixel(100 + d, 102), PictureGreen);
+        QCOMPARE(f.pixel(48, 300 + d), PictureGreen);
+        QCOMPARE(f.pixel(52, 300 + d), PictureGreen);
+        QCOMPARE(f.pixel(50 + d, 298), PictureGreen);
+        QCOMPARE(f.pixel(50 + d, 302), PictureGreen);
     }
 }
 
@@ -163,14 +163,14 @@ void SurfaceTest::linesAreThreePixelsWide()
 {
     FormFixture f;
     Surface &surface = f.form->surface();
-    surface.moveTo({100, 100});
-    surface.lineTo({200, 100});
-    for (int x : {110, 150, 190}) {
-        QCOMPARE(f.pixel(x, 98), PictureGreen);
-        QCOMPARE(f.pixel(x, 99), Colours::Black);
-        QCOMPARE(f.pixel(x, 100), Colours::Black);
-        QCOMPARE(f.pixel(x, 101), Colours::Black);
-        QCOMPARE(f.pixel(x, 102), PictureGreen);
+    surface.moveTo({10, 300});
+    surface.lineTo({90, 300});
+    for (int x : {20, 50, 80}) {
+        QCOMPARE(f.pixel(x, 298), PictureGreen);
+        QCOMPARE(f.pixel(x, 299), Colours::Black);
+        QCOMPARE(f.pixel(x, 300), Colours::Black);
+        QCOMPARE(f.pixel(x, 301), Colours::Black);
+        QCOMPARE(f.pixel(x, 302), PictureGreen);
     }
 }
 
