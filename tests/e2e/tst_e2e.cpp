@@ -75,6 +75,7 @@ private:
     QPoint onScreen(const QPoint &client) const { return m_client.topLeft() + client; }
     void moveTo(const QPoint &client) const;
     void click(const StepButton &button) const;
+    void stroke(const QPoint &from, int toX) const; // left button held, along a row
     bool isRaised(const StepButton &button) const;
     bool waitUntil(const std::function<bool()> &condition, int timeoutMs) const;
     void closeAndExpectExitCode0();
@@ -121,6 +122,18 @@ void EndToEndTest::moveTo(const QPoint &client) const
     // No --sync: xdotool would wait forever for a move to where the pointer already is.
     // X input stays in order anyway.
     xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())});
+}
+
+// A press is no movement: the stroke's first point is the first move after it, 10 pixels on.
+void EndToEndTest::stroke(const QPoint &from, int toX) const
+{
+    moveTo(from);
+    xdotool({"mousedown", "1"});
+    for (int x = from.x() + 10; x <= toX; x += 10) {
+        moveTo({x, from.y()});
+        QThread::msleep(30);
+    }
+    xdotool({"mouseup", "1"});
 }
 
 void EndToEndTest::click(const StepButton &button) const
@@ -208,23 +221,10 @@ void EndToEndTest::wholeVisit()
     QVERIFY(waitUntil([&] { return isRaised(Malmal); }, 15000));
     click(Malmal);
 
-    // One stroke along y 150, a move with the button up, a second stroke along y 300. A press
-    // is no movement: each stroke's first point is the first move after it.
-    moveTo({150, 150});
-    xdotool({"mousedown", "1"});
-    for (int x = 160; x <= 250; x += 10) {
-        moveTo({x, 150});
-        QThread::msleep(30);
-    }
-    xdotool({"mouseup", "1"});
-    moveTo({350, 300});
+    // One stroke along y 150, a move with the button up, a second stroke along y 300.
+    stroke({150, 150}, 250);
     QThread::msleep(200);
-    xdotool({"mousedown", "1"});
-    for (int x = 360; x <= 400; x += 10) {
-        moveTo({x, 300});
-        QThread::msleep(30);
-    }
-    xdotool({"mouseup", "1"});
+    stroke({350, 300}, 400);
     // Until the pointer moves over the picture again, the sampler keeps the last held point.
     moveTo({450, 300});
     moveTo({450, 420});
