@@ -1,0 +1,77 @@
+// Where the program's start-up goes: the steps of its start, timed one by one, with the
+// resident set size after each. The steps follow app/Startup.cpp; the window's first map
+// and paint are waited for at the end.
+//
+// Prints one line per step: <step> ms=<ms> rss_kb=<kB after the step>
+
+#include "app/Title.h"
+#include "assets/Artwork.h"
+#include "ui/Appearance.h"
+#include "ui/Fonts.h"
+#include "ui/RealClock.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStyleFactory>
+#include <QTest>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+class Steps
+{
+public:
+    Steps() { m_timer.start(); }
+
+    void done(const char *step)
+    {
+        std::printf("%s ms=%.2f rss_kb=%ld\n", step, double(m_timer.nsecsElapsed()) / 1e6, residentKb());
+        m_timer.restart();
+    }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Steps steps;
+    QApplication::setDesktopSettingsAware(false);
+    QApplication application(argc, argv);
+    steps.done("application");
+    QApplication::setApplicationName(ApplicationTitle);
+    QApplication::setWindowIcon(Artwork::icon());
+    steps.done("icon");
+    // applyAppearance(), split into its parts.
+    Fonts::load();
+    steps.done("fonts");
+    applyAppearance();
+    steps.done("style-palette-font");
+
+    RealClock clock;
+    TForm1 form(clock);
+    steps.done("form");
+    form.showCentred();
+    steps.done("show");
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    steps.done("exposed");
+    QCoreApplication::processEvents();
+    steps.done("first-paint");
+    return 0;
+}

@@ -1,0 +1,119 @@
+// Start-up time and peak memory of a windowed program: the time from fork to the map of
+// its top-level window, then its peak resident set size about a second later. The CPU time
+// the program used in all (it idles after start-up) is printed too: unlike the wall time,
+// it hardly changes when other work shares the machine.
+//
+// Usage: startup_probe PROGRAM [ARGS...]   (on the display named by DISPLAY)
+// Prints: startup_ms=<ms> vmhwm_kb=<kB> cpu_ms=<ms>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto MapTimeout = std::chrono::seconds(20);
+constexpr auto SettleTime = std::chrono::seconds(1);
+
+// The pid a window's owner declares, or -1 if it declares none.
+long windowPid(Display *display, Window window)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count == 1)
+        pid = *reinterpret_cast<long *>(data);
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+// Waits for the first map of a top-level window that belongs to the child: one that
+// declares the child's pid, or declares none and is not an override-redirect popup.
+bool waitForMap(Display *display, pid_t child, Clock::time_point deadline)
+{
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    while (Clock::now() < deadline) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != MapNotify || event.xmap.event != DefaultRootWindow(display))
+                continue;
+            const long pid = windowPid(display, event.xmap.window);
+            if (pid == child || (pid == -1 && !event.xmap.override_redirect))
+                return true;
+        }
+        poll(&fd, 1, 50);
+    }
+    return false;
+}
+
+long peakRssKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM [ARGS...]\n", argv[0]);
+        return 2;
+    }
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "cannot open display\n");
+        return 2;
+    }
+    // Selected before the fork, so that no map can slip through.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execv(argv[1], argv + 1);
+        _exit(127);
+    }
+    const bool mapped = waitForMap(display, child, start + MapTimeout);
+    const double startupMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+
+    std::this_thread::sleep_for(SettleTime);
+    const long rssKb = peakRssKb(child);
+    kill(child, SIGTERM);
+    rusage usage{};
+    wait4(child, nullptr, 0, &usage);
+    const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    XCloseDisplay(display);
+
+    if (!mapped) {
+        std::fprintf(stderr, "%s mapped no window\n", argv[1]);
+        return 1;
+    }
+    std::printf("startup_ms=%.1f vmhwm_kb=%ld cpu_ms=%.1f\n", startupMs, rssKb, cpuMs);
+    return 0;
+}

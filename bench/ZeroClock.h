@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/Clock.h"
+
+// A clock on which no time passes: pauses return at once and timers never tick, so a
+// benchmark measures only the painting between pauses.
+class ZeroClock final : public Clock
+{
+public:
+    void startTimeline() override {}
+    void pause(int) override {}
+    Timer *createTimer(int intervalMilliseconds, QObject *parent) override
+    {
+        return new SilentTimer(intervalMilliseconds, parent);
+    }
+
+private:
+    class SilentTimer final : public Timer
+    {
+    public:
+        SilentTimer(int interval, QObject *parent) : Timer(parent), m_interval(interval) {}
+        void setEnabled(bool on) override { m_enabled = on; }
+        bool isEnabled() const override { return m_enabled; }
+        int interval() const override { return m_interval; }
+
+    private:
+        int m_interval;
+        bool m_enabled = true;
+    };
+};

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Runs every benchmark and probe against an existing build on a private Xvfb and prints a
+# table of figures. Builds nothing.
+#
+# Usage: bench/run-benchmarks.sh BUILD_DIR     (e.g. bench/run-benchmarks.sh build-bench)
+set -euo pipefail
+
+[ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+program=$build/bartkringel
+tools=$build/bench
+for file in "$program" "$tools"/{bare_window,startup_probe,startup_breakdown,ping_probe,bench_framestep,bench_sequences}; do
+    [ -x "$file" ] || { echo "missing $file: build $build first" >&2; exit 1; }
+done
+
+# --- A private X server on a free display; everything started here is ended on exit. ---
+display=
+for n in $(seq 57 99); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=:$n; break; fi
+done
+[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+app_pid=
+runtime_dir=$(mktemp -d)
+end_process() {
+    kill "$1" 2>/dev/null || return 0
+    wait "$1" 2>/dev/null || true
+}
+cleanup() {
+    [ -z "$app_pid" ] || end_process "$app_pid"
+    end_process "$xvfb_pid"
+    rm -rf "$runtime_dir"
+}
+trap cleanup EXIT
+export DISPLAY=$display XDG_RUNTIME_DIR=$runtime_dir QT_QPA_PLATFORM=xcb
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $display" >&2; exit 1; }
+
+# --- Helpers. ---
+rows=()
+row() { rows+=("$(printf '%-46s %14s   %s' "$1" "$2" "${3:-}")"); }
+section() { rows+=("" "$1"); }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p"; } # value of key=value in a line
+log() { echo "... $*" >&2; }
+
+start_program() {
+    "$program" >/dev/null 2>&1 &
+    app_pid=$!
+    window=$(timeout 10 xdotool search --sync --name '^Bartkringel$' | head -n 1)
+}
+stop_program() {
+    end_process "$app_pid"
+    app_pid=
+}
+# Context switches of all the program's threads so far: each one is a wake-up or a preemption.
+switches() {
+    cat /proc/"$app_pid"/task/*/status |
+        awk '/^(non)?voluntary_ctxt_switches:/ { sum += $2 } END { print sum }'
+}
+
+# --- 1. Start-up time and peak memory against a bare window, alternating runs. ---
+log "start-up: 1 warm-up + 5 runs each"
+"$tools/startup_probe" "$program" >/dev/null
+"$tools/startup_probe" "$tools/bare_window" >/dev/null
+prog_ms=() prog_kb=() prog_cpu=() bare_ms=() bare_kb=() bare_cpu=()
+for _ in 1 2 3 4 5; do
+    line=$("$tools/startup_probe" "$program")
+    prog_ms+=("$(field startup_ms <<<"$line")") prog_kb+=("$(field vmhwm_kb <<<"$line")")
+    prog_cpu+=("$(field cpu_ms <<<"$line")")
+    line=$("$tools/startup_probe" "$tools/bare_window")
+    bare_ms+=("$(field startup_ms <<<"$line")") bare_kb+=("$(field vmhwm_kb <<<"$line")")
+    bare_cpu+=("$(field cpu_ms <<<"$line")")
+done
+pm=$(printf '%s\n' "${prog_ms[@]}" | median) bm=$(printf '%s\n' "${bare_ms[@]}" | median)
+pk=$(printf '%s\n' "${prog_kb[@]}" | median) bk=$(printf '%s\n' "${bare_kb[@]}" | median)
+pc=$(printf '%s\n' "${prog_cpu[@]}" | median) bc=$(printf '%s\n' "${bare_cpu[@]}" | median)
+section "Start-up (fork to map of the window; medians of 5 alternating runs)"
+row "bartkringel start-up [ms]" "$pm" "runs: ${prog_ms[*]}"
+row "bare_window start-up [ms]" "$bm" "runs: ${bare_ms[*]}"
+row "start-up ratio" "$(calc %.2f "$pm / $bm")" "goal <= 1.15; load average $(cut -d' ' -f1 /proc/loadavg)"
+row "bartkringel CPU time, whole run [ms]" "$pc" "runs: ${prog_cpu[*]}"
+row "bare_window CPU time, whole run [ms]" "$bc" "runs: ${bare_cpu[*]}"
+row "CPU time ratio" "$(calc %.2f "$pc / $bc")" "less sensitive to other load"
+row "bartkringel peak RSS (VmHWM) [kB]" "$pk"
+row "bare_window peak RSS (VmHWM) [kB]" "$bk"
+row "peak RSS ratio" "$(calc %.2f "$pk / $bk")" "goal <= 1.20"
+section "Start-up steps of bartkringel (one run; time of the step, RSS after it)"
+while read -r step ms kb; do
+    row "  $step [ms]" "${ms#ms=}" "RSS ${kb#rss_kb=} kB"
+done < <("$tools/startup_breakdown" 2>/dev/null)
+
+# --- 2. Painting cost per step (Google Benchmark, medians of 10 repetitions). ---
+log "frame-step benchmarks"
+csv=$("$tools/bench_framestep" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv 2>/dev/null)
+bench_row() {
+    local real cpu
+    real=$(awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.0f", $3 }' <<<"$csv")
+    cpu=$(awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.0f", $4 }' <<<"$csv")
+    row "$2 [ns, wall]" "$real" "cpu $cpu ns${3:+; $3}"
+}
+section "Painting (median of 10 repetitions)"
+bench_row frameStep "frame step show+repaint+hide" "goal < 500000 ns"
+bench_row liveDot "live-painting dot"
+bench_row replaySegment "replay line segment"
+
+# --- 3. Sequence wall times on the real clock. ---
+log "sequences on real time (about 2 minutes)"
+seq_out=$("$tools/bench_sequences" 2>/dev/null)
+deviation() { calc '%+.2f %%' "($1 - $2) / $2 * 100"; }
+seq_row() {
+    local value
+    value=$(field "$1" <<<"$seq_out")
+    row "$2 [s]" "$value" "target $3 s, off by $(deviation "$value" "$3"); goal within 1 %"
+}
+section "Sequences on real time (one run each)"
+seq_row talk_s "talk (Hallo)" 9.8
+seq_row subtitled_talk_s "subtitled talk (BitBtn2)" 18.525
+seq_row wobble_s "wobble (Beweg mich!)" 8.0
+seq_row replay_1000_strokes_s "replay of 1000 strokes, minus 6 s" 30.0
+phase_s=$(field phase_s <<<"$seq_out") slots=$(field phase_slots <<<"$seq_out")
+row "drawing phase length [s]" "$phase_s" "countdown beat runs free: 39..40 s"
+row "slots stored in the phase" "$slots" "goal >= 3960; the phase has room for $(calc %d "int($phase_s * 100)")"
+row "sampler rate [slots/s]" "$(calc %.1f "$slots / $phase_s")" "100 at best"
+
+# --- 4. Window-manager pings answered during a talk. ---
+log "pings during a talk"
+start_program
+xdotool windowfocus --sync "$window"
+xdotool key Return
+ping_out=$("$tools/ping_probe" "$window" 20 400)
+stop_program
+section "_NET_WM_PING round trip during a talk (20 pings, 400 ms apart)"
+row "median latency [ms]" "$(field median_ms <<<"$ping_out")"
+row "max latency [ms]" "$(field max_ms <<<"$ping_out")" "goal < 100"
+row "pings lost" "$(field lost <<<"$ping_out")"
+row "talk frames seen while pinging" "$(field frames_seen <<<"$ping_out")" "> 1: the talk was running"
+
+# --- 5. Wake-ups when idle and during a drawing phase. ---
+log "wake-ups: 10 s idle, 10 s in a drawing phase"
+start_program
+sleep 2
+before=$(switches); sleep 10; after=$(switches)
+idle_rate=$(calc %.1f "($after - $before) / 10")
+xdotool windowfocus --sync "$window"
+xdotool key Return
+sleep 10.5 # the talk, after which "Mal mich!" is offered
+geometry=$(xwininfo -id "$window")
+x=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$geometry")
+y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$geometry")
+xdotool mousemove $((x + 136)) $((y + 390)) click 1
+sleep 1
+before=$(switches); sleep 10; after=$(switches)
+phase_rate=$(calc %.1f "($after - $before) / 10")
+stop_program
+section "Wake-ups (context switches of all threads per second, over 10 s)"
+row "idle [1/s]" "$idle_rate" "goal <= 2"
+row "drawing phase [1/s]" "$phase_rate" "for comparison; client origin ($x,$y)"
+
+printf '%s\n' "${rows[@]}"
