@@ -1,34 +1,159 @@
 #include "assets/Artwork.h"
 
-#include <QPainter>
+#include <QColor>
+#include <QPixmap>
 
-// Placeholder pictures until Santa's artwork is in: plain green frames that differ only in
-// the mouth rectangle, so the frame on screen can be told.
+#include <array>
+#include <span>
+#include <string_view>
+
 namespace Artwork {
+namespace {
+
+// The 16 colours of the classic Windows palette, each with the letter the tables below use.
+struct PaletteEntry {
+    char key;
+    QRgb colour;
+};
+
+constexpr std::array<PaletteEntry, 16> WindowsColours{{
+    {'k', 0xff000000}, // black
+    {'m', 0xff800000}, // maroon
+    {'g', 0xff008000}, // green
+    {'o', 0xff808000}, // olive
+    {'n', 0xff000080}, // navy
+    {'p', 0xff800080}, // purple
+    {'t', 0xff008080}, // teal
+    {'s', 0xffc0c0c0}, // silver
+    {'e', 0xff808080}, // grey
+    {'r', 0xffff0000}, // red
+    {'l', 0xff00ff00}, // lime
+    {'y', 0xffffff00}, // yellow
+    {'b', 0xff0000ff}, // blue
+    {'f', 0xffff00ff}, // fuchsia
+    {'a', 0xff00ffff}, // aqua
+    {'w', 0xffffffff}, // white
+}};
+
+// Icon pixels left out by the icon's mask.
+constexpr char IconTransparent = ' ';
+
+// A loudspeaker seen from the front: the navy body on the left, the cone on the right.
+constexpr std::array<std::string_view, GlyphSize> Loudspeaker{
+    "sssssssssssssssssssssssss", "ssssssssssssssnnnnnssssss", "ssssssssssssnnnnnnnnnssss",
+    "sssssssssssnnnooooonnnsss", "ssssssssssnnnooooooonnnss", "ssssssssssnnooyyyyyoonnss",
+    "sssssssssnnooyyyyyyyoonns", "sssssssnnnnoyyyyyyyyyonns", "sssssnnnnnooyyyyyyyyyoons",
+    "ssssnnnnnnoyyyyyyyyyyyonn", "ssnnnnnnnnoyyyykkkyyyyonn", "snnnnnnnnnoyyykkkkkyyyonn",
+    "nnnnnnnnnnoyyykkkkkyyyonn", "snnnnnnnnnoyyykkkkkyyyonn", "ssnnnnnnnnoyyyykkkyyyyonn",
+    "ssssnnnnnnoyyyyyyyyyyyonn", "sssssnnnnnooyyyyyyyyyoons", "sssssssnnnnoyyyyyyyyyonns",
+    "sssssssssnnooyyyyyyyoonns", "ssssssssssnnooyyyyyoonnss", "ssssssssssnnnooooooonnnss",
+    "sssssssssssnnnooooonnnsss", "ssssssssssssnnnnnnnnnssss", "ssssssssssssssnnnnnssssss",
+    "sssssssssssssssssssssssss",
+};
+
+// The loudspeaker crossed out: black lines edged with maroon. The bottom-left pixel is maroon,
+// so the edging takes the transparent colour and only the black lines show on the button.
+constexpr std::array<std::string_view, GlyphSize> LoudspeakerOff{
+    "kmssssssssssssssssssssssm", "mkmsssssssssssnnnnnssssmk", "smkmssssssssnnnnnnnnnsmkm",
+    "ssmkmssssssnnnooooonnmkms", "sssmkmssssnnnooooooomkmss", "ssssmkmsssnnooyyyyymkmnss",
+    "sssssmkmsnnooyyyyymkmonns", "ssssssmkmnnoyyyyymkmyonns", "sssssnnmkmooyyyymkmyyoons",
+    "ssssnnnnmkmyyyymkmyyyyonn", "ssnnnnnnnmkmyymkkkyyyyonn", "snnnnnnnnnmkmmkkkkkyyyonn",
+    "nnnnnnnnnnomkkkkkkkyyyonn", "snnnnnnnnnomkkkkkkkyyyonn", "ssnnnnnnnnmkmmkkkkyyyyonn",
+    "ssssnnnnnmkmyymkmyyyyyonn", "sssssnnnmkmoyyymkmyyyoons", "sssssssmkmnoyyyymkmyyonns",
+    "ssssssmkmnnooyyyymkmoonns", "sssssmkmssnnooyyyymkmnnss", "ssssmkmsssnnnoooooomkmnss",
+    "sssmkmsssssnnnooooonmkmss", "ssmkmsssssssnnnnnnnnnmkms", "smkmssssssssssnnnnnsssmkm",
+    "mkmssssssssssssssssssssmk",
+};
+
+// Santa's head on green, drawn pixel by pixel.
+constexpr std::array<std::string_view, IconSize> SantaIcon{
+    " gggggggkkkkkkkkkkkkkkkggggggggg", " gggggkkrrrrrrrrrrrrrrrkkkgggggg",
+    "gggggkrrrrrrrrrrrrrrrrrrrrkggggg", "ggggkrmrrrrrrrrrrrrrrrrrrrrkgggg",
+    "gggkrmrrrrrrrrrrrrrrmrrrrrrrkggg", "gggkrrrrkkkrrrrrrrrrrmrrrrrrrkgg",
+    "ggkrmrrkggkrrrrrrrrrrrmrrrrrrkgg", "ggkrmrkgggkrrrrrrrrrrrmrrrrrrkgg",
+    "ggkrrkgggkkkkkkkkkkkkkkkkkkkkkgg", "gkrrrkggkwwwwwwwwwwwwwwwwwwwwwkg",
+    "gkrrrkggkwwwwwwwwwwwwwwwwwwwwwkg", "gkrrrkggkwwwwwwwwwwwwwwwwwwwwkgg",
+    "gkkkrkgggkyyykkkyyyyykkkyyykkggg", "ewwwkggggeyyywawyyyyywawyyykgggg",
+    "ewwwwegeewyyywewyyyyywewyyyegggg", "wwwwweewwwyyyyyyyrrryyyyyyyweggg",
+    "ewwwweewwwyyyyykyrrrykyyyyyweggg", "ewwweewwwwwyywwwkkkkkwwwyywwwegg",
+    "geeeewwwwwwwwwwwwwwwwwwwwwwwwweg", "ggggewwwwwwwwwwwwssswwwwwwwwwweg",
+    "ggggesswwwsswwwwwwwwwwwwwsswsseg", "ggggesswwwwwwwwwwkkkwwwwwwwwsseg",
+    "ggggesswwwwwwwwkkrrrkkwwwwwwsseg", "ggggesswwwwwwwwkrrrrrkwwwwwwsseg",
+    "ggggesswwwwwwwwkkrrrkkwwwwwwsseg", "ggggesswwwwwwwwwwkkkwwwwwwwwsseg",
+    "gggggeswwwwwwwwwwwwwwwwwwwwwsegg", "ggggggewwwwwwwwwwwwwwwwwwwwweggg",
+    "ggggggewwwwwwwwwwwwwwwwwwwwweggg", "gggggggeessssssssssssssssseegggg",
+    "gggggggggesssssssssssssssegggggg", "ggggggggggeeessssssssseeeggggggg",
+};
+
+int colourIndex(char key)
+{
+    for (std::size_t i = 0; i < WindowsColours.size(); ++i)
+        if (WindowsColours[i].key == key)
+            return int(i);
+    return -1;
+}
+
+// An indexed picture of a table: the 16 colours, and index 16 transparent for the icon's mask.
+QImage fromTable(std::span<const std::string_view> rows)
+{
+    const int size = int(rows.size());
+    QImage image(size, size, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (const PaletteEntry &entry : WindowsColours)
+        colours.append(entry.colour);
+    colours.append(qRgba(0, 0, 0, 0));
+    image.setColorTable(colours);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const char key = rows[std::size_t(y)][std::size_t(x)];
+            const int index = key == IconTransparent ? int(WindowsColours.size()) : colourIndex(key);
+            Q_ASSERT(index >= 0);
+            image.setPixel(x, y, uint(index));
+        }
+    return image;
+}
+
+} // namespace
 
 QImage frame(int number)
 {
-    QImage image(500, 375, QImage::Format_Indexed8);
-    image.setColorTable({qRgb(0, 131, 0), qRgb(8 * number, 8 * number, 8 * number)});
-    image.fill(0);
-    for (int y = 226; y <= 252; ++y)
-        for (int x = 264; x <= 326; ++x)
-            image.setPixel(x, y, 1);
-    return image;
+    if (number < 1 || number > FrameCount)
+        return {};
+    return QImage(QStringLiteral(":/artwork/image%1.bmp").arg(number), "BMP");
+}
+
+QImage glyphTable(int number)
+{
+    if (number == 1)
+        return fromTable(Loudspeaker);
+    if (number == 2)
+        return fromTable(LoudspeakerOff);
+    return {};
 }
 
 QImage glyph(int number)
 {
-    QImage image(25, 25, QImage::Format_ARGB32);
-    image.fill(number == 1 ? Qt::yellow : Qt::darkBlue);
+    const QImage table = glyphTable(number);
+    if (table.isNull())
+        return {};
+    // Like a bitmap button: the bottom-left pixel's colour is see-through.
+    const int transparent = table.pixelIndex(0, table.height() - 1);
+    QImage image(table.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < table.height(); ++y)
+        for (int x = 0; x < table.width(); ++x)
+            image.setPixel(x, y,
+                           table.pixelIndex(x, y) == transparent ? qRgba(0, 0, 0, 0) : table.pixel(x, y));
     return image;
+}
+
+QImage iconImage()
+{
+    return fromTable(SantaIcon).convertToFormat(QImage::Format_ARGB32);
 }
 
 QIcon icon()
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    return QIcon(QPixmap::fromImage(image));
+    return QIcon(QPixmap::fromImage(iconImage()));
 }
 
 } // namespace Artwork

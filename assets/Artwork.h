@@ -6,6 +6,10 @@
 // Santa's built-in pictures. Each call decodes anew; callers keep what they need.
 namespace Artwork {
 
+constexpr int FrameCount = 8;
+constexpr int GlyphSize = 25;
+constexpr int IconSize = 32;
+
 // Frame Image<number>, number 1 .. 8: 500 by 375 pixels, 8 bits per pixel with a palette.
 QImage frame(int number);
 
@@ -15,5 +19,11 @@ QImage glyph(int number);
 
 // The program's and the window's icon, 32 by 32.
 QIcon icon();
+
+// The glyph as drawn, before its transparent colour is taken out: 16 Windows colours.
+QImage glyphTable(int number);
+
+// The icon's picture with its mask applied (ARGB32).
+QImage iconImage();
 
 } // namespace Artwork
