@@ -1,6 +1,8 @@
 #include "ui/Fonts.h"
 
+#include <QByteArray>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 
 namespace Fonts {
@@ -19,13 +21,18 @@ QFont withPixelSize(const QString &family, int pixelSize)
 
 } // namespace
 
+// The font files are stored uncompressed in the program, so the font database can read them
+// where they lie instead of copying each one.
 void load()
 {
     static const bool loaded = [] {
         const QStringList files{":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf",
                                 ":/fonts/LiberationSans-Italic.ttf", ":/fonts/Z003-MediumItalic.otf"};
-        for (const QString &file : files)
-            QFontDatabase::addApplicationFont(file);
+        for (const QString &file : files) {
+            const QResource font(file);
+            const auto bytes = reinterpret_cast<const char *>(font.data());
+            QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(bytes, qsizetype(font.size())));
+        }
         return true;
     }();
     Q_UNUSED(loaded);

@@ -170,7 +170,8 @@ QPushButton *TForm1::createLoudspeaker(int glyph, const QString &hint)
 
 void TForm1::createMemo()
 {
-    Memo1 = new QPlainTextEdit(GreetingCard, this);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->hide();
     Memo1->setGeometry(Layout::Memo1);
     Memo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -181,7 +182,7 @@ void TForm1::createMemo()
     palette.setColor(QPalette::Base, QColor(Colours::Silver));
     palette.setColor(QPalette::Text, QColor(Colours::Green));
     Memo1->setPalette(palette);
-    Memo1->hide();
+    Memo1->setPlainText(GreetingCard); // last, so the text is laid out once
 }
 
 void TForm1::connectHandlers()
