@@ -1,6 +1,7 @@
 #include "assets/Artwork.h"
 
 #include <QColor>
+#include <QImageReader>
 #include <QPixmap>
 
 #include <array>
@@ -119,7 +120,10 @@ QImage frame(int number)
 {
     if (number < 1 || number > FrameCount)
         return {};
-    return QImage(QStringLiteral(":/artwork/image%1.bmp").arg(number), "BMP");
+    // Straight to the BMP reader: guessing the format would load every image plugin first.
+    QImageReader reader(QStringLiteral(":/artwork/image%1.bmp").arg(number), "BMP");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 QImage glyphTable(int number)
