@@ -4,7 +4,7 @@
 
 #include <QFile>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
