@@ -5,8 +5,10 @@
 #include "ui/Label.h"
 #include "ui/Picture.h"
 
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResource>
 #include <QTest>
 
 class StartStateTest : public QObject
@@ -21,6 +23,7 @@ private slots:
     void buttons();
     void moduleState();
     void greetingCardLines();
+    void fontsAreBuiltIn();
     void focusStartsOnHallo();
     void enterAndSpaceClickHallo_data();
     void enterAndSpaceClickHallo();
@@ -138,6 +141,21 @@ void StartStateTest::greetingCardLines()
                                QString(),
                                "                  Olvin Tannreuth"};
     QCOMPARE(lines, expected);
+}
+
+// The typefaces come with the program, stored so that they can be used where they lie.
+void StartStateTest::fontsAreBuiltIn()
+{
+    FormFixture f;
+    for (const char *file : {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf",
+                             ":/fonts/LiberationSans-Italic.ttf", ":/fonts/Z003-MediumItalic.otf"}) {
+        const QResource font(QString::fromLatin1(file));
+        QVERIFY2(font.isValid(), file);
+        QCOMPARE(font.compressionAlgorithm(), QResource::NoCompression);
+    }
+    QCOMPARE(QFontInfo(f.form->Hallo->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(f.form->Hallo->font()).pixelSize(), 11);
+    QVERIFY(QFontInfo(f.form->Memo1->font()).family().startsWith(QStringLiteral("Z003")));
 }
 
 void StartStateTest::focusStartsOnHallo()
