@@ -228,6 +228,7 @@ void EndToEndTest::wholeVisit()
     // Until the pointer moves over the picture again, the sampler keeps the last held point.
     moveTo({450, 300});
     moveTo({450, 420});
+    QThread::msleep(300); // let the program catch up with the input
     const QImage dots = shot(QStringLiteral("dots"));
     QCOMPARE(dots.pixel(250, 150), Black);
     QCOMPARE(dots.pixel(200, 150), Black);
