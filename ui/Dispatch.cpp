@@ -46,16 +46,17 @@ void Dispatch::connectTimer(Timer *timer, Handler handler)
     connect(timer, &Timer::timeout, this, [this, timer, handler] { tick(timer, handler); });
 }
 
+// A timer whose tick is already held only ticks once: the held tick stands for both.
 void Dispatch::tick(Timer *timer, const Handler &handler)
 {
-    if (!holdsInput()) {
-        run(handler);
-        return;
-    }
     const bool alreadyMissed = std::any_of(m_missed.begin(), m_missed.end(),
                                            [&](const MissedTick &missed) { return missed.timer == timer; });
-    if (!alreadyMissed)
+    if (alreadyMissed)
+        return;
+    if (holdsInput())
         m_missed.push_back({timer, handler});
+    else
+        run(handler);
 }
 
 // Held input first, then the ticks that came due meanwhile, as the window system orders them.
@@ -82,6 +83,8 @@ void Dispatch::deliverHeld()
 bool Dispatch::eventFilter(QObject *watched, QEvent *event)
 {
     if (event == m_delivering || !holdsInput() || watched != m_window.windowHandle())
+        return false;
+    if (HeldInput::isDoubleClickPress(*event)) // the window skips it; the double-click follows
         return false;
     std::optional<HeldInput> held = HeldInput::capture(*event);
     if (!held)

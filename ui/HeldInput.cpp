@@ -53,6 +53,12 @@ std::optional<HeldInput> HeldInput::capture(const QEvent &event)
     }
 }
 
+bool HeldInput::isDoubleClickPress(const QEvent &event)
+{
+    return event.type() == QEvent::MouseButtonPress &&
+           static_cast<const QMouseEvent &>(event).flags().testFlag(Qt::MouseEventCreatedDoubleClick);
+}
+
 std::unique_ptr<QEvent> HeldInput::rebuild() const
 {
     const auto modifiers = Qt::KeyboardModifiers::fromInt(m_modifiers);

@@ -16,7 +16,9 @@ class HeldInput
 public:
     static std::optional<HeldInput> capture(const QEvent &event);
 
-    QEvent::Type type() const { return m_type; }
+    // Qt sends the second press of a double-click twice: as a press marked as made by the
+    // double-click, which the window skips, and as the double-click itself.
+    static bool isDoubleClickPress(const QEvent &event);
 
     // A fresh event with the held values, to be sent to the window, which routes it by the
     // state of its controls at that moment.

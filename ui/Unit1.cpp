@@ -89,6 +89,12 @@ TForm1::TForm1(Clock &clock, Reporter reportFailure)
     m_surface.repaintAll();
 }
 
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
 // Controls in creation order: pictures and labels stack on the surface in this order.
 void TForm1::createControls()
 {
@@ -232,17 +238,22 @@ bool TForm1::image1TopmostAt(const QPoint &point) const
     return Image1->isVisible() && Image1->rect().contains(point);
 }
 
-// A press decides where the pointer belongs until every button is up again: on Image1,
-// its moves reach Image1 even outside the window; anywhere else, none reach it.
+// A left-button press on Image1 sends it every move until that button is up, even from
+// outside the window; a press anywhere else sends it none until that button is up.
 void TForm1::mousePressEvent(QMouseEvent *event)
 {
-    if (m_capture == Capture::None)
-        m_capture = image1TopmostAt(event->position().toPoint()) ? Capture::Image1 : Capture::Elsewhere;
+    if (m_capture != Capture::None)
+        return;
+    const bool onImage1 = image1TopmostAt(event->position().toPoint());
+    if (onImage1 && event->button() != Qt::LeftButton)
+        return;
+    m_capture = onImage1 ? Capture::Image1 : Capture::Elsewhere;
+    m_captureButton = event->button();
 }
 
 void TForm1::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->buttons() == Qt::NoButton)
+    if (event->button() == m_captureButton)
         m_capture = Capture::None;
 }
 

@@ -30,6 +30,7 @@ public:
     using Reporter = Dispatch::Reporter;
 
     explicit TForm1(Clock &clock, Reporter reportFailure = nullptr);
+    ~TForm1() override;
 
     // Shows the window centred on the screen and gives it the keyboard.
     void showCentred();
@@ -117,9 +118,10 @@ private:
     Surface m_surface;
     Dispatch m_dispatch;
 
-    // Which control the pointer belongs to while a button is held.
+    // While the button pressed first is held, the pointer belongs to where it was pressed.
     enum class Capture { None, Image1, Elsewhere };
     Capture m_capture = Capture::None;
+    Qt::MouseButton m_captureButton = Qt::NoButton;
 };
 
 // The main window, assigned as soon as it exists.

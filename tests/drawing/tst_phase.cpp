@@ -31,7 +31,7 @@ void perform(FormFixture &f, Gesture gesture)
         f.drag({{100, 100}, {100, 100}});
         break;
     case Gesture::DragOut:
-        f.drag({{10, 10}, {-20, -5}});
+        f.drag({{10, 10}, {5, 5}, {-20, -5}});
         break;
     case Gesture::DragToXZero:
         f.drag({{5, 50}, {0, 50}});
@@ -70,7 +70,7 @@ void PhaseTest::sampler_data()
     QTest::newRow("button held at rest: the same point every tick")
         << Gesture::HoldStill << Sample{100, 100} << QPoint(100, 100) << true;
     QTest::newRow("dragged out of the picture: negative")
-        << Gesture::DragOut << Sample{-20, -5} << QPoint(10, 10) << false;
+        << Gesture::DragOut << Sample{-20, -5} << QPoint(5, 5) << true;
     QTest::newRow("x 0 is stored and reads as pen up")
         << Gesture::DragToXZero << Sample{0, 50} << QPoint(1, 50) << true;
     QTest::newRow("press on the grey: nothing reaches the picture")

@@ -69,13 +69,13 @@ void FormFixture::press(Qt::Key key)
     QTest::keyClick(form->windowHandle(), key);
 }
 
-void FormFixture::drag(const QList<QPoint> &path)
+void FormFixture::drag(const QList<QPoint> &path, Qt::MouseButton button)
 {
     QWindow *window = form->windowHandle();
-    sendMouse(window, QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonPress, path.first(), button, button);
     for (const QPoint &point : path.mid(1))
-        sendMouse(window, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton);
-    sendMouse(window, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
+        sendMouse(window, QEvent::MouseMove, point, Qt::NoButton, button);
+    sendMouse(window, QEvent::MouseButtonRelease, path.last(), button, Qt::NoButton);
 }
 
 void FormFixture::moveTo(const QPoint &point)

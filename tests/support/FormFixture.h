@@ -23,8 +23,9 @@ struct FormFixture {
     void clickAt(const QPoint &point);
     void click(QPushButton *button);
     void press(Qt::Key key);
-    void drag(const QList<QPoint> &path); // left button down at the first point, up at the last
-    void moveTo(const QPoint &point);     // with no button held
+    // A button down at the first point, moves, and up at the last.
+    void drag(const QList<QPoint> &path, Qt::MouseButton button = Qt::LeftButton);
+    void moveTo(const QPoint &point); // with no button held
 
     // The steps of a visit, as a child takes them.
     void talk() { click(form->Hallo); }

@@ -71,6 +71,7 @@ void DispatchTest::missedTicksFireOnceAfterwards()
 {
     FormFixture f;
     f.click(f.form->Hallo);
+    f.settle();
     f.click(f.form->Malmal);
     QCOMPARE(f.form->Restzeit, 40);
     f.clock.advance(1000);
@@ -80,6 +81,10 @@ void DispatchTest::missedTicksFireOnceAfterwards()
     f.click(f.form->BitBtn2);
     QCOMPARE(f.form->Restzeit, 39);
     QCOMPARE(f.form->Zaehler, slotsBefore);
+    // Beats that come before the held ones are delivered (the next countdown beat is 675 ms
+    // away) do not tick a second time.
+    f.clock.advance(700);
+    QCOMPARE(f.form->Restzeit, 39);
     f.settle();
     QCOMPARE(f.form->Restzeit, 38);
     QCOMPARE(f.form->Label6->caption(), QStringLiteral("38"));

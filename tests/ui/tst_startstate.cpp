@@ -22,6 +22,7 @@ private slots:
     void buttons_data();
     void buttons();
     void moduleState();
+    void form1IsTheWindowWhileItLives();
     void greetingCardLines();
     void fontsAreBuiltIn();
     void focusStartsOnHallo();
@@ -126,6 +127,15 @@ void StartStateTest::moduleState()
     QVERIFY(form.Timer1->isEnabled());
     QCOMPARE(form.Timer1->interval(), 1000);
     QCOMPARE(form.Timer2->interval(), 10);
+}
+
+void StartStateTest::form1IsTheWindowWhileItLives()
+{
+    {
+        FormFixture f;
+        QCOMPARE(Form1, f.form.get());
+    }
+    QCOMPARE(Form1, nullptr);
 }
 
 void StartStateTest::greetingCardLines()
