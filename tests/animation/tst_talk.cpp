@@ -4,6 +4,7 @@
 #include "animation/Subtitle.h"
 #include "support/FormFixture.h"
 #include "ui/Label.h"
+#include "ui/Layout.h"
 #include "ui/Picture.h"
 
 #include <QPushButton>
@@ -11,21 +12,55 @@
 
 namespace {
 
+const QRect Mouth(QPoint(264, 226), QPoint(326, 252));
+
 struct Shown {
     int milliseconds;
     int frame;
     QString subtitle;
+    bool onScreen = true; // the frame and the subtitle were painted to the screen before the pause
     bool operator==(const Shown &) const = default;
 };
 
-// Records, at the start of every pause, what the screen shows.
-QList<Shown> recordTimeline(FormFixture &f, const std::function<void()> &start)
-{
+struct Recording {
     QList<Shown> timeline;
-    f.clock.setOnPause([&](int ms) { timeline << Shown{ms, f.frameOnScreen(), f.form->Label1->caption()}; });
+    QList<QImage> messages; // the message line as the surface held it at each pause
+};
+
+// Records, at the start of every pause, what the screen shows.
+Recording record(FormFixture &f, const std::function<void()> &start)
+{
+    Recording recording;
+    const PaintCounter mouthPaints(f.form.get(), Mouth);
+    const PaintCounter messagePaints(f.form.get(), Layout::Label1);
+    int mouthsBefore = 0;
+    int messagesBefore = 0;
+    f.clock.setOnPause([&](int ms) {
+        const QString subtitle = f.form->Label1->caption();
+        const bool onScreen = mouthPaints.count() > mouthsBefore &&
+                              (subtitle.isEmpty() || messagePaints.count() > messagesBefore);
+        mouthsBefore = mouthPaints.count();
+        messagesBefore = messagePaints.count();
+        recording.timeline << Shown{ms, f.frameOnScreen(), subtitle, onScreen};
+        recording.messages << f.message();
+    });
     start();
     f.clock.setOnPause(nullptr);
-    return timeline;
+    return recording;
+}
+
+QList<Shown> recordTimeline(FormFixture &f, const std::function<void()> &start)
+{
+    return record(f, start).timeline;
+}
+
+bool showsLime(const QImage &message)
+{
+    for (int y = 0; y < message.height(); ++y)
+        for (int x = 0; x < message.width(); ++x)
+            if (message.pixel(x, y) == qRgb(0, 255, 0))
+                return true;
+    return false;
 }
 
 QList<Shown> plainTalk()
@@ -109,7 +144,8 @@ void TalkTest::subtitledTalkTimeline()
 {
     FormFixture f;
     f.talk();
-    const QList<Shown> timeline = recordTimeline(f, [&] { f.click(f.form->BitBtn2); });
+    const Recording recording = record(f, [&] { f.click(f.form->BitBtn2); });
+    const QList<Shown> &timeline = recording.timeline;
     QCOMPARE(timeline.size(), 185);
     QCOMPARE(total(timeline), 18525);
     const int frames[] = {3, 2, 4};
@@ -118,6 +154,10 @@ void TalkTest::subtitledTalkTimeline()
         QCOMPARE(timeline[i].milliseconds, pauses[i % 3]);
         // Image4 is hidden before its pause, yet nothing draws over it until the next frame.
         QCOMPARE(timeline[i].frame, frames[i % 3]);
+        QVERIFY(timeline[i].onScreen);
+        QVERIFY(showsLime(recording.messages[i]));
+        if (i > 0 && timeline[i].subtitle != timeline[i - 1].subtitle)
+            QVERIFY(recording.messages[i] != recording.messages[i - 1]);
     }
     QCOMPARE(f.frameOnScreen(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include "support/FormFixture.h"
 #include "ui/Label.h"
+#include "ui/Layout.h"
 #include "ui/Picture.h"
 
 #include <QPushButton>
@@ -31,20 +32,33 @@ void WobbleTest::fiveSwingsUnderTheTeasingMessage()
 {
     FormFixture f;
     visitUpToTheWobble(f);
-    using Shown = std::tuple<int, int, QString>;
+    using Shown = std::tuple<int, int, QString, bool>; // pause, frame, message, painted before it
     QList<Shown> timeline;
-    f.clock.setOnPause([&](int ms) { timeline << Shown{ms, f.frameOnScreen(), f.form->Label1->caption()}; });
+    QList<QImage> messages;
+    const PaintCounter picturePaints(f.form.get(), Layout::Picture);
+    int paintsBefore = 0;
+    f.clock.setOnPause([&](int ms) {
+        const bool painted = picturePaints.count() > paintsBefore;
+        paintsBefore = picturePaints.count();
+        timeline << Shown{ms, f.frameOnScreen(), f.form->Label1->caption(), painted};
+        messages << f.message();
+    });
+    const QImage before = f.message();
     f.click(f.form->Bewegmich);
     const QString teasing = QStringLiteral("Übe nochmal, Du hast die Linen nicht getroffen!");
     QCOMPARE(teasing.size(), 47);
-    const QList<Shown> swing{{300, 5, teasing}, {300, 6, teasing}, {200, 5, teasing}, {200, 7, teasing},
-                             {300, 8, teasing}, {200, 7, teasing}, {100, 1, teasing}};
+    const QList<Shown> swing{{300, 5, teasing, true}, {300, 6, teasing, true}, {200, 5, teasing, true},
+                             {200, 7, teasing, true}, {300, 8, teasing, true}, {200, 7, teasing, true},
+                             {100, 1, teasing, true}};
     QList<Shown> expected;
     for (int i = 0; i < 5; ++i)
         expected << swing;
     QCOMPARE(timeline, expected);
+    // The message is on screen from the first frame to the last.
+    QVERIFY(messages.first() != before);
+    QCOMPARE(messages.count(messages.first()), messages.size());
     QVERIFY(f.form->Label1->caption().isEmpty());
-    QCOMPARE(f.screen().pixel(300, 420), qRgb(0, 0, 0));
+    QCOMPARE(f.message(), before);
     QCOMPARE(f.frameOnScreen(), 1);
     QVERIFY(!f.form->Image5->isVisible() && !f.form->Image8->isVisible());
 }

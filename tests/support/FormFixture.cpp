@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -33,6 +34,18 @@ void sendMouse(QWindow *window, QEvent::Type type, const QPoint &point, Qt::Mous
 }
 
 } // namespace
+
+PaintCounter::PaintCounter(QWidget *window, const QRect &area) : m_area(area)
+{
+    window->installEventFilter(this);
+}
+
+bool PaintCounter::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && static_cast<QPaintEvent *>(event)->region().contains(m_area))
+        ++m_count;
+    return false;
+}
 
 void prepareApplication()
 {
@@ -115,6 +128,11 @@ int FormFixture::frameOnScreen() const
 QRgb FormFixture::pixel(int x, int y) const
 {
     return form->surface().pixels().pixel(x, y);
+}
+
+QImage FormFixture::message() const
+{
+    return form->surface().pixels().copy(Layout::Label1);
 }
 
 QImage FormFixture::screen() const

@@ -9,6 +9,21 @@
 
 class QPushButton;
 
+// Counts the paint events that bring the whole of an area of the window to the screen.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter(QWidget *window, const QRect &area);
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QRect m_area;
+    int m_count = 0;
+};
+
 // A window on the virtual clock, shown and active, whose failure box only records.
 struct FormFixture {
     FormFixture();
@@ -39,6 +54,7 @@ struct FormFixture {
     int frameOnScreen() const;
     QRgb pixel(int x, int y) const;
     QImage screen() const;
+    QImage message() const; // the message line as the surface holds it
 };
 
 // Applies the program's look once for the whole test executable.
