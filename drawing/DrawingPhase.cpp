@@ -58,7 +58,9 @@ void TForm1::Image1MouseMove(Qt::MouseButtons shift, int X, int Y)
     }
 }
 
-// A phase that runs past the end of the buffers stores nothing more.
+// The sampler ticks only during a phase (the phase enables and disables it), so counting
+// outside one would count nothing anybody reads. A phase that runs past the end of the
+// buffers stores nothing more.
 void TForm1::Timer2Timer()
 {
     if (!Malphase || Zaehler >= TraceSlots)

@@ -3,8 +3,8 @@
 #include <QRect>
 #include <QSize>
 
-//                                 left  top width height
-// in their resting form; raising one lifts its top by 5 and widens it by 5 to the right.
+// Where everything sits, in client pixels. Step buttons are given in their resting form;
+// raising one lifts its top by 5 and widens it by 5 to the right.
 namespace Layout {
 inline constexpr QSize Client{502, 447};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawing/Trace.h"
 #include "ui/Dispatch.h"
 #include "ui/Surface.h"
 
@@ -16,9 +17,6 @@ class Picture;
 class QPlainTextEdit;
 class QPushButton;
 class Timer;
-
-// The trace buffers hold this many samples; the replay reads at most the first ReplaySlots.
-inline constexpr int TraceSlots = 33000;
 
 // The one window of the program: Santa's pictures, the labels, the step buttons, the
 // loudspeaker buttons, the greeting card and the two timers. Its handlers are spread over

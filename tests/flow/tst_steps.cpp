@@ -103,14 +103,20 @@ void StepsTest::handOvers()
     for (const QString &step : steps)
         act(f, step);
     TForm1 &form = *f.form;
-    const QList<std::pair<QString, QPushButton *>> buttons{{"Hallo", form.Hallo},
-                                                           {"Malmal", form.Malmal},
-                                                           {"Lassehen", form.Lassehen},
-                                                           {"Bewegmich", form.Bewegmich}};
-    for (const auto &[name, button] : buttons) {
-        const bool isRaised = raised.contains(name);
-        QVERIFY2(button->isEnabled() == isRaised, qPrintable(name));
-        QCOMPARE(button->geometry().top(), isRaised ? Layout::RaisedTop : Layout::RestingTop);
+    struct Step {
+        QString name;
+        QPushButton *button;
+        QRect resting;
+    };
+    const Step buttons[] = {{"Hallo", form.Hallo, Layout::Hallo},
+                            {"Malmal", form.Malmal, Layout::Malmal},
+                            {"Lassehen", form.Lassehen, Layout::Lassehen},
+                            {"Bewegmich", form.Bewegmich, Layout::Bewegmich}};
+    for (const Step &step : buttons) {
+        const bool isRaised = raised.contains(step.name);
+        const QRect raisedRect(step.resting.left(), 379, step.resting.width() + 5, 22);
+        QVERIFY2(step.button->isEnabled() == isRaised, qPrintable(step.name));
+        QCOMPARE(step.button->geometry(), isRaised ? raisedRect : step.resting);
     }
     QCOMPARE(form.BitBtn1->isVisible(), loudspeaker == QLatin1String("BitBtn1"));
     QCOMPARE(form.BitBtn2->isVisible(), loudspeaker == QLatin1String("BitBtn2"));
