@@ -218,12 +218,30 @@ void TForm1::FormCreate()
 
 void TForm1::showCentred()
 {
+    centreOnScreen();
+    show();
+    activateWindow();
+}
+
+// Centred by the outer window, with negative coordinates raised to 0. Before the window is
+// mapped its frame is unknown, so a window manager's frame is allowed for once it is known.
+void TForm1::centreOnScreen()
+{
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QRect frame = frameGeometry();
     frame.moveCenter(screen.center());
     move(std::max(frame.left(), 0), std::max(frame.top(), 0));
-    show();
-    activateWindow();
+}
+
+bool TForm1::event(QEvent *event)
+{
+    const bool frameNowKnown = !m_centredWithFrame && isVisible() && frameGeometry().size() != size() &&
+                               (event->type() == QEvent::Move || event->type() == QEvent::Resize);
+    if (frameNowKnown) {
+        m_centredWithFrame = true;
+        centreOnScreen();
+    }
+    return QWidget::event(event);
 }
 
 void TForm1::paintEvent(QPaintEvent *event)

@@ -82,6 +82,7 @@ public:
     QString Begruessung;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -101,6 +102,7 @@ private:
     // Replay (drawing/Replay.cpp).
     void ReplayTrace();
 
+    void centreOnScreen();
     void createControls();
     void createPictures();
     void createLabels();
@@ -120,6 +122,8 @@ private:
     enum class Capture { None, Image1, Elsewhere };
     Capture m_capture = Capture::None;
     Qt::MouseButton m_captureButton = Qt::NoButton;
+
+    bool m_centredWithFrame = false;
 };
 
 // The main window, assigned as soon as it exists.
