@@ -2,13 +2,10 @@
 // one live-painted dot and one replayed line segment. Time does not pass on the window's
 // clock, so only the painting is measured.
 
+#include "BenchWindow.h"
 #include "ZeroClock.h"
-#include "ui/Appearance.h"
 #include "ui/Picture.h"
 #include "ui/Unit1.h"
-
-#include <QApplication>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -82,32 +79,22 @@ BENCHMARK(replaySegment);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication::setDesktopSettingsAware(false);
-    QApplication application(argc, argv);
-    applyAppearance();
-
     ZeroClock clock;
-    TForm1 form(clock);
-    form.showCentred();
-    if (!QTest::qWaitForWindowExposed(&form)) {
-        std::fprintf(stderr, "the window was never exposed\n");
-        return 1;
-    }
-    // As in a talk: the resting picture goes, and the mouth pictures are decoded before
-    // timing starts, as they are after the first cycle of a talk.
-    form.Image1->hide();
-    for (Picture *picture : {form.Image2, form.Image3, form.Image4}) {
-        picture->show();
-        picture->repaint();
-        picture->hide();
-    }
+    return withShownWindow(argc, argv, clock, [&](TForm1 &form) {
+        // As in a talk: the resting picture goes, and the mouth pictures are decoded before
+        // timing starts, as they are after the first cycle of a talk.
+        form.Image1->hide();
+        for (Picture *picture : {form.Image2, form.Image3, form.Image4}) {
+            picture->show();
+            picture->repaint();
+            picture->hide();
+        }
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 1;
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    });
 }

@@ -3,16 +3,15 @@
 //
 // Prints one key=value line per figure, in seconds unless the key says otherwise.
 
+#include "BenchWindow.h"
 #include "flow/Emphasis.h"
-#include "ui/Appearance.h"
 #include "ui/Layout.h"
 #include "ui/RealClock.h"
 #include "ui/Unit1.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QTest>
 
 #include <cstdio>
 
@@ -53,39 +52,28 @@ void fillTrace(TForm1 &form, int samples)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication::setDesktopSettingsAware(false);
-    QApplication application(argc, argv);
-    applyAppearance();
-
     RealClock clock;
-    TForm1 form(clock);
-    form.showCentred();
-    if (!QTest::qWaitForWindowExposed(&form)) {
-        std::fprintf(stderr, "the window was never exposed\n");
-        return 1;
-    }
+    return withShownWindow(argc, argv, clock, [](TForm1 &form) {
+        report("talk_s", secondsToClick(form.Hallo));
+        report("subtitled_talk_s", secondsToClick(form.BitBtn2));
 
-    report("talk_s", secondsToClick(form.Hallo));
-    report("subtitled_talk_s", secondsToClick(form.BitBtn2));
+        Raise(form.Bewegmich, Layout::Bewegmich);
+        report("wobble_s", secondsToClick(form.Bewegmich));
 
-    Raise(form.Bewegmich, Layout::Bewegmich);
-    report("wobble_s", secondsToClick(form.Bewegmich));
+        fillTrace(form, ReplaySamples);
+        Raise(form.Lassehen, Layout::Lassehen);
+        report("replay_1000_strokes_s", secondsToClick(form.Lassehen) - ReplayFixedSeconds);
 
-    fillTrace(form, ReplaySamples);
-    Raise(form.Lassehen, Layout::Lassehen);
-    report("replay_1000_strokes_s", secondsToClick(form.Lassehen) - ReplayFixedSeconds);
-
-    // "Mal mich!" returns at once; the phase then runs on the event loop until the
-    // countdown ends it.
-    Raise(form.Malmal, Layout::Malmal);
-    QElapsedTimer phase;
-    phase.start();
-    form.Malmal->click();
-    while (form.Malphase)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    report("phase_s", double(phase.nsecsElapsed()) / 1e9);
-    std::printf("phase_slots=%d\n", int(form.Zaehler));
-    return 0;
+        // "Mal mich!" returns at once; the phase then runs on the event loop until the
+        // countdown ends it.
+        Raise(form.Malmal, Layout::Malmal);
+        QElapsedTimer phase;
+        phase.start();
+        form.Malmal->click();
+        while (form.Malphase)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        report("phase_s", double(phase.nsecsElapsed()) / 1e9);
+        std::printf("phase_slots=%d\n", int(form.Zaehler));
+        return 0;
+    });
 }

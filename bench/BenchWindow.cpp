@@ -1,0 +1,26 @@
+#include "BenchWindow.h"
+
+#include "ui/Appearance.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdio>
+
+int withShownWindow(int &argc, char **argv, Clock &clock, const std::function<int(TForm1 &)> &measure)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication::setDesktopSettingsAware(false);
+    QApplication application(argc, argv);
+    applyAppearance();
+
+    TForm1 form(clock);
+    form.showCentred();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        std::fprintf(stderr, "the window was never exposed\n");
+        return 1;
+    }
+    return measure(form);
+}
