@@ -223,8 +223,7 @@ void TForm1::showCentred()
     activateWindow();
 }
 
-// Centred by the outer window, with negative coordinates raised to 0. Before the window is
-// mapped its frame is unknown, so a window manager's frame is allowed for once it is known.
+// Centred by the outer window, with negative coordinates raised to 0.
 void TForm1::centreOnScreen()
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -233,14 +232,15 @@ void TForm1::centreOnScreen()
     move(std::max(frame.left(), 0), std::max(frame.top(), 0));
 }
 
+// A window manager's frame becomes known after mapping, before the first paint: the window
+// is centred again then, and never later, when a move is the user's.
 bool TForm1::event(QEvent *event)
 {
-    const bool frameNowKnown = !m_centredWithFrame && isVisible() && frameGeometry().size() != size() &&
-                               (event->type() == QEvent::Move || event->type() == QEvent::Resize);
-    if (frameNowKnown) {
-        m_centredWithFrame = true;
+    const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (placed && !m_painted && frameGeometry().size() != size())
         centreOnScreen();
-    }
+    if (event->type() == QEvent::Paint)
+        m_painted = true;
     return QWidget::event(event);
 }
 

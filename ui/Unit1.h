@@ -123,7 +123,7 @@ private:
     Capture m_capture = Capture::None;
     Qt::MouseButton m_captureButton = Qt::NoButton;
 
-    bool m_centredWithFrame = false;
+    bool m_painted = false;
 };
 
 // The main window, assigned as soon as it exists.
