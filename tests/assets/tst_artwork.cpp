@@ -3,8 +3,8 @@
 #include "assets/Artwork.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
