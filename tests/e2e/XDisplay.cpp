@@ -34,6 +34,31 @@ XSizeHints sizeHints(Display *display, Window window)
     return hints;
 }
 
+// A window manager puts each top-level window into a frame of its own, so the search goes
+// one level below the root's children too.
+Window findViewable(Display *display, Window parent, const QString &title, int depth)
+{
+    Window root = 0, grandparent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &grandparent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, children[i], &attributes);
+        if (attributes.map_state != IsViewable)
+            continue;
+        if (windowName(display, children[i]) == title)
+            found = children[i];
+        else if (depth > 0)
+            found = findViewable(display, children[i], title, depth - 1);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 } // namespace
 
 XDisplay::XDisplay() : m_display(XOpenDisplay(nullptr)) {}
@@ -55,22 +80,8 @@ unsigned long XDisplay::findWindow(const QString &title, int timeoutMs) const
     QElapsedTimer elapsed;
     elapsed.start();
     do {
-        Window root = 0, parent = 0;
-        Window *children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) {
-            Window found = 0;
-            for (unsigned int i = 0; i < count && !found; ++i) {
-                XWindowAttributes attributes{};
-                XGetWindowAttributes(m_display, children[i], &attributes);
-                if (attributes.map_state == IsViewable && windowName(m_display, children[i]) == title)
-                    found = children[i];
-            }
-            if (children)
-                XFree(children);
-            if (found)
-                return found;
-        }
+        if (const Window found = findViewable(m_display, DefaultRootWindow(m_display), title, 1))
+            return found;
         QThread::msleep(20);
     } while (elapsed.elapsed() < timeoutMs);
     return 0;
@@ -84,6 +95,37 @@ QRect XDisplay::clientGeometry(unsigned long window) const
     Window child = 0;
     XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
+}
+
+QMargins XDisplay::frameExtents(unsigned long window) const
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(m_display, window, atom(m_display, "_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL,
+                       &type, &format, &count, &remaining, &data);
+    QMargins extents;
+    if (data && count == 4) {
+        const auto *values = reinterpret_cast<const long *>(data);
+        extents = QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
+    }
+    if (data)
+        XFree(data);
+    return extents;
+}
+
+bool XDisplay::hasWindowManager() const
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(m_display, DefaultRootWindow(m_display), atom(m_display, "_NET_SUPPORTING_WM_CHECK"),
+                       0, 1, False, XA_WINDOW, &type, &format, &count, &remaining, &data);
+    if (data)
+        XFree(data);
+    return count == 1;
 }
 
 QStringList XDisplay::wmClass(unsigned long window) const

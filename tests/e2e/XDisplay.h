@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
@@ -24,7 +25,9 @@ public:
     // The mapped top-level window with this title, or 0 after timeoutMs.
     unsigned long findWindow(const QString &title, int timeoutMs) const;
 
-    QRect clientGeometry(unsigned long window) const; // in screen coordinates
+    QRect clientGeometry(unsigned long window) const;  // in screen coordinates
+    QMargins frameExtents(unsigned long window) const; // as a window manager set them
+    bool hasWindowManager() const;
     QStringList wmClass(unsigned long window) const;
     QSize minimumSize(unsigned long window) const;
     QSize maximumSize(unsigned long window) const;

@@ -68,6 +68,7 @@ private slots:
     void wholeVisit();
     void closeDuringTalkTakesEffectAfterIt();
     void pingsAreAnsweredDuringTalk();
+    void centredByItsFrameUnderAWindowManager();
 
 private:
     QImage screen() const { return m_x.grab(m_client); }
@@ -298,6 +299,30 @@ void EndToEndTest::pingsAreAnsweredDuringTalk()
     QVERIFY(!isRaised(Malmal)); // still talking
     QVERIFY(waitUntil([&] { return isRaised(Malmal); }, 15000));
     closeAndExpectExitCode0();
+}
+
+// The frame is only known once a window manager has framed the window; the outer window is
+// centred all the same.
+void EndToEndTest::centredByItsFrameUnderAWindowManager()
+{
+    closeAndExpectExitCode0();
+    QProcess windowManager;
+    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!windowManager.waitForStarted())
+        QSKIP("openbox is not installed");
+    QVERIFY(waitUntil([&] { return m_x.hasWindowManager(); }, 10000));
+    init();
+    QVERIFY(m_window);
+    QVERIFY(waitUntil([&] { return !m_x.frameExtents(m_window).isNull(); }, 5000));
+    const QMargins frame = m_x.frameExtents(m_window);
+    const QSize outer = QSize(502, 447).grownBy(frame);
+    const QSize screenSize = m_x.screenSize();
+    const QPoint expected((screenSize.width() - outer.width()) / 2 + frame.left(),
+                          (screenSize.height() - outer.height()) / 2 + frame.top());
+    QCOMPARE(m_x.clientGeometry(m_window).topLeft(), expected);
+    closeAndExpectExitCode0();
+    windowManager.terminate();
+    windowManager.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(EndToEndTest)
