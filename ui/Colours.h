@@ -11,5 +11,5 @@ inline constexpr QRgb Black = qRgb(0, 0, 0);
 inline constexpr QRgb Lime = qRgb(0, 255, 0);
 inline constexpr QRgb Silver = qRgb(192, 192, 192); // button faces and the greeting card
 inline constexpr QRgb White = qRgb(255, 255, 255);
-inline constexpr QRgb DarkGrey = qRgb(128, 128, 128);
+inline constexpr QRgb DarkGrey = WindowGrey; // button shadows and greyed-out captions
 } // namespace Colours

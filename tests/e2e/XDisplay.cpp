@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -99,33 +100,34 @@ QRect XDisplay::clientGeometry(unsigned long window) const
 
 QMargins XDisplay::frameExtents(unsigned long window) const
 {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char *data = nullptr;
-    XGetWindowProperty(m_display, window, atom(m_display, "_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL,
-                       &type, &format, &count, &remaining, &data);
-    QMargins extents;
-    if (data && count == 4) {
-        const auto *values = reinterpret_cast<const long *>(data);
-        extents = QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
-    }
-    if (data)
-        XFree(data);
-    return extents;
+    const std::vector<long> extents = longs(window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (extents.size() != 4)
+        return {};
+    return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
 }
 
 bool XDisplay::hasWindowManager() const
 {
-    Atom type = 0;
+    return longs(DefaultRootWindow(m_display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1;
+}
+
+// A property of 32-bit items, which Xlib hands out as longs.
+std::vector<long> XDisplay::longs(unsigned long window, const char *property, unsigned long type,
+                                  long count) const
+{
+    Atom actualType = 0;
     int format = 0;
-    unsigned long count = 0, remaining = 0;
+    unsigned long items = 0, remaining = 0;
     unsigned char *data = nullptr;
-    XGetWindowProperty(m_display, DefaultRootWindow(m_display), atom(m_display, "_NET_SUPPORTING_WM_CHECK"),
-                       0, 1, False, XA_WINDOW, &type, &format, &count, &remaining, &data);
-    if (data)
+    XGetWindowProperty(m_display, window, atom(m_display, property), 0, count, False, type, &actualType,
+                       &format, &items, &remaining, &data);
+    std::vector<long> values;
+    if (data) {
+        const auto *first = reinterpret_cast<const long *>(data);
+        values.assign(first, first + items);
         XFree(data);
-    return count == 1;
+    }
+    return values;
 }
 
 QStringList XDisplay::wmClass(unsigned long window) const

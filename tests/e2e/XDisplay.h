@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The test's own connection to the X server the program runs on: finds its window, reads
 // what the window system knows about it, takes screenshots and speaks the window manager's
@@ -41,5 +42,7 @@ public:
     std::optional<double> pingMs(unsigned long window, int timeoutMs) const;
 
 private:
+    std::vector<long> longs(unsigned long window, const char *property, unsigned long type, long count) const;
+
     struct _XDisplay *m_display = nullptr;
 };
