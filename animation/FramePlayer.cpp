@@ -2,7 +2,7 @@
 // A hidden picture stays on screen until the next frame's repaint covers it, so two frame
 // steps in a row never show the background between them.
 
-#include "ui/Clock.h"
+#include "engine/Clock.h"
 #include "ui/Picture.h"
 #include "ui/Unit1.h"
 

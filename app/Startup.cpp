@@ -3,8 +3,9 @@
 #include "app/Failure.h"
 #include "app/Title.h"
 #include "assets/Artwork.h"
+#include "drawing/Trace.h"
+#include "engine/RealClock.h"
 #include "ui/Appearance.h"
-#include "ui/RealClock.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -22,7 +23,8 @@ int runBartkringel(int &argc, char **argv)
         applyAppearance();
 
         RealClock clock;
-        TForm1 form(clock);
+        Trace trace;
+        TForm1 form(clock, trace, showFailure);
         form.showCentred();
         QApplication::exec();
     } catch (const std::exception &failure) {

@@ -1,5 +1,7 @@
 #include "BenchWindow.h"
 
+#include "app/Failure.h"
+#include "drawing/Trace.h"
 #include "ui/Appearance.h"
 #include "ui/Unit1.h"
 
@@ -16,7 +18,8 @@ int withShownWindow(int &argc, char **argv, Clock &clock, const std::function<in
     QApplication application(argc, argv);
     applyAppearance();
 
-    TForm1 form(clock);
+    Trace trace;
+    TForm1 form(clock, trace, showFailure);
     form.showCentred();
     if (!QTest::qWaitForWindowExposed(&form)) {
         std::fprintf(stderr, "the window was never exposed\n");

@@ -4,9 +4,10 @@
 // Prints one key=value line per figure, in seconds unless the key says otherwise.
 
 #include "BenchWindow.h"
+#include "drawing/Trace.h"
+#include "engine/RealClock.h"
 #include "flow/Emphasis.h"
 #include "ui/Layout.h"
-#include "ui/RealClock.h"
 #include "ui/Unit1.h"
 
 #include <QCoreApplication>
@@ -42,10 +43,10 @@ void report(const char *key, double value)
 void fillTrace(TForm1 &form, int samples)
 {
     for (int i = 0; i < samples; ++i) {
-        form.SpurX[i] = 20 + (i * 7) % 460;
-        form.SpurY[i] = 20 + (i * 3) % 340;
+        form.Spur.SpurX[i] = 20 + (i * 7) % 460;
+        form.Spur.SpurY[i] = 20 + (i * 3) % 340;
     }
-    form.Zaehler = samples;
+    form.Spur.Zaehler = samples;
 }
 
 } // namespace
@@ -73,7 +74,7 @@ int main(int argc, char **argv)
         while (form.Malphase)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         report("phase_s", double(phase.nsecsElapsed()) / 1e9);
-        std::printf("phase_slots=%d\n", int(form.Zaehler));
+        std::printf("phase_slots=%d\n", int(form.Spur.Zaehler));
         return 0;
     });
 }

@@ -4,11 +4,13 @@
 //
 // Prints one line per step: <step> ms=<ms> rss_kb=<kB after the step>
 
+#include "app/Failure.h"
 #include "app/Title.h"
 #include "assets/Artwork.h"
+#include "drawing/Trace.h"
+#include "engine/RealClock.h"
 #include "ui/Appearance.h"
 #include "ui/Fonts.h"
-#include "ui/RealClock.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -64,7 +66,8 @@ int main(int argc, char **argv)
     steps.done("style-palette-font");
 
     RealClock clock;
-    TForm1 form(clock);
+    Trace trace;
+    TForm1 form(clock, trace, showFailure);
     steps.done("form");
     form.showCentred();
     steps.done("show");

@@ -3,8 +3,8 @@
 // the pointer was, or a pen-up sample, into the trace buffers.
 
 #include "drawing/Trace.h"
+#include "engine/Timer.h"
 #include "flow/Emphasis.h"
-#include "ui/Clock.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Picture.h"
@@ -24,7 +24,7 @@ void TForm1::MalmalClick()
     Timer1->setEnabled(true);
     Malphase = true;
     Timer2->setEnabled(true);
-    Zaehler = 0;
+    Spur.Zaehler = 0;
     Label5->show();
     Label6->show();
 }
@@ -48,24 +48,18 @@ void TForm1::Image1MouseMove(Qt::MouseButtons shift, int X, int Y)
     m_surface.moveTo({X, Y});
     if (Malphase) {
         m_surface.moveTo({X, Y});
-        LetztX = PenUp;
-        LetztY = PenUp;
+        Spur.penUp();
     }
     if (shift.testFlag(Qt::LeftButton)) {
-        LetztX = X;
-        LetztY = Y;
-        m_surface.lineTo({LetztX, LetztY});
+        Spur.penAt(X, Y);
+        m_surface.lineTo({Spur.LetztX, Spur.LetztY});
     }
 }
 
 // The sampler ticks only during a phase (the phase enables and disables it), so counting
-// outside one would count nothing anybody reads. A phase that runs past the end of the
-// buffers stores nothing more.
+// outside one would count nothing anybody reads.
 void TForm1::Timer2Timer()
 {
-    if (!Malphase || Zaehler >= TraceSlots)
-        return;
-    SpurX[Zaehler] = LetztX;
-    SpurY[Zaehler] = LetztY;
-    ++Zaehler;
+    if (Malphase)
+        Spur.sample();
 }

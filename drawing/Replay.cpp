@@ -11,8 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int SampleMs = 30;
@@ -40,12 +38,12 @@ void TForm1::LassehenClick()
 // longer phase's strokes.
 void TForm1::ReplayTrace()
 {
-    const int written = std::min(Zaehler, ReplaySlots);
-    for (int i = 0; i < written; ++i) {
-        if (isPenUp(SpurX[i])) {
-            m_surface.moveTo({SpurX[i + 1], SpurY[i + 1]});
+    const int count = Spur.replayCount();
+    for (int i = 0; i < count; ++i) {
+        if (isPenUp(Spur.SpurX[i])) {
+            m_surface.moveTo({Spur.SpurX[i + 1], Spur.SpurY[i + 1]});
         } else {
-            m_surface.lineTo({SpurX[i], SpurY[i]});
+            m_surface.lineTo({Spur.SpurX[i], Spur.SpurY[i]});
             pause(SampleMs);
         }
     }

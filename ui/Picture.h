@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/SurfaceItem.h"
+#include "ui/Surface.h"
 
 #include <QImage>
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/SurfaceItem.h"
-
 #include <QImage>
 #include <QPen>
 #include <QRegion>
@@ -9,7 +7,42 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
 class QWidget;
+class Surface;
+
+// A picture or label: it has no window of its own and is drawn on the window surface,
+// stacked in creation order. Every item is opaque over its whole rectangle.
+class SurfaceItem
+{
+public:
+    SurfaceItem(Surface &surface, const QRect &rect);
+    virtual ~SurfaceItem() = default;
+    SurfaceItem(const SurfaceItem &) = delete;
+    SurfaceItem &operator=(const SurfaceItem &) = delete;
+
+    QRect rect() const { return m_rect; }
+    bool isVisible() const { return m_visible; }
+
+    // Showing or hiding draws nothing yet: the rectangle is only marked for the repaint
+    // that follows the running handler.
+    void setVisible(bool visible);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+
+    // Draws the item now, with every visible item above it that overlaps, and shows it.
+    void repaint();
+
+    virtual void paint(QPainter &painter) const = 0;
+
+protected:
+    void invalidate();
+
+private:
+    Surface &m_surface;
+    QRect m_rect;
+    bool m_visible = true;
+};
 
 // The window surface: an offscreen image of the client area that the window copies to the
 // screen. Pictures and labels are drawn into it by the window's painting rules, and hand
@@ -32,10 +65,8 @@ public:
 
     const QImage &pixels() const { return m_pixels; }
 
-    // Painting rules.
-    void mark(const SurfaceItem &item, Erase erase);
-    Erase eraseWhenHidden(const SurfaceItem &item) const;
-    void repaintItem(const SurfaceItem &item);
+    // Painting rules: a form repaint now, and the repaint of what was marked once the running
+    // handler has returned.
     void repaintAll();
     void paintMarked();
     QRegion marked() const { return m_marked; }
@@ -47,6 +78,13 @@ public:
     QPoint penPosition() const { return m_penPosition; }
 
 private:
+    // Items show, hide and repaint themselves through these, as QGraphicsItem does with its
+    // scene: they are the items' business, not the window's.
+    friend class SurfaceItem;
+    void mark(const SurfaceItem &item, Erase erase);
+    Erase eraseWhenHidden(const SurfaceItem &item) const;
+    void repaintItem(const SurfaceItem &item);
+
     void drawItems(const QRegion &region, std::size_t bottom, Erase uncovered);
     void showNow(const QRegion &region);
     std::size_t indexOf(const SurfaceItem &item) const;

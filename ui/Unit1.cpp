@@ -1,9 +1,8 @@
 #include "ui/Unit1.h"
 
-#include "app/Failure.h"
 #include "assets/Artwork.h"
-#include "flow/Emphasis.h"
-#include "ui/Clock.h"
+#include "engine/Clock.h"
+#include "engine/Timer.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
@@ -36,15 +35,9 @@ const QString GreetingCard = QStringLiteral("         \n"
                                             "\n"
                                             "                  Olvin Tannreuth");
 
-const QString Greeting =
-    QStringLiteral("Hallo liebe Freunde, ich will mal sehen wie gut Ihr zeichnen könnt. Klickt auf den "
-                   "'Mal mich!' Knopf und die Uhr startet. Malen mit linker gedrücker Maustaste. Danach "
-                   "könnt Ihr die Zeichnung ohne Vorlage ansehen. Viel Spaß");
-
 constexpr int CardFontPixels = 24;
 constexpr int CountdownFontPixels = 13;
 constexpr int MessageFontPixels = 19;
-constexpr int PenWidth = 3;
 
 void chainTabOrder(std::initializer_list<QWidget *> controls)
 {
@@ -70,9 +63,9 @@ QFont italic(QFont font)
 
 } // namespace
 
-TForm1::TForm1(Clock &clock, Reporter reportFailure)
-    : m_clock(clock), m_surface(*this, Layout::Client, Colours::WindowGrey),
-      m_dispatch(*this, clock, reportFailure ? std::move(reportFailure) : Reporter(showFailure))
+TForm1::TForm1(Clock &clock, Trace &trace, Reporter reportFailure)
+    : Spur(trace), m_clock(clock), m_surface(*this, Layout::Client, Colours::WindowGrey),
+      m_dispatch(*this, clock, std::move(reportFailure))
 {
     Form1 = this;
     setWindowTitle(WindowCaption);
@@ -205,15 +198,6 @@ void TForm1::connectHandlers()
     onClick(BitBtn2, &TForm1::BitBtn2Click);
     m_dispatch.connectTimer(Timer1, [this] { Timer1Timer(); });
     m_dispatch.connectTimer(Timer2, [this] { Timer2Timer(); });
-}
-
-void TForm1::FormCreate()
-{
-    Malphase = false;
-    m_surface.setPenWidth(PenWidth);
-    Begruessung = Greeting;
-    BitBtn1->hide();
-    Raise(Hallo, Layout::Hallo);
 }
 
 void TForm1::showCentred()

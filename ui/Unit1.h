@@ -1,13 +1,11 @@
 #pragma once
 
-#include "drawing/Trace.h"
-#include "ui/Dispatch.h"
+#include "engine/Dispatch.h"
 #include "ui/Surface.h"
 
 #include <QString>
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -17,17 +15,24 @@ class Picture;
 class QPlainTextEdit;
 class QPushButton;
 class Timer;
+struct Trace;
 
 // The one window of the program: Santa's pictures, the labels, the step buttons, the
-// loudspeaker buttons, the greeting card and the two timers. Its handlers are spread over
-// the folders by subsystem: flow/ hands the steps over, drawing/ runs the drawing phase and
-// the replay, animation/ plays Santa's talks and wobble.
+// loudspeaker buttons, the greeting card and the two timers.
+//
+// This file is the map of the program. The window is built here (Unit1.cpp); its handlers
+// are defined in the folders of the steps they belong to, each listed below under its file.
+// Every handler runs through the dispatch (engine/), which holds the window's input while a
+// handler pauses and paints what the handler marked once it has returned.
 class TForm1 : public QWidget
 {
+    Q_OBJECT
 public:
     using Reporter = Dispatch::Reporter;
 
-    explicit TForm1(Clock &clock, Reporter reportFailure = nullptr);
+    // The window keeps time by clock, records drawing phases into trace and reports the
+    // failures of its handlers to reportFailure.
+    TForm1(Clock &clock, Trace &trace, Reporter reportFailure);
     ~TForm1() override;
 
     // Shows the window centred on the screen and gives it the keyboard.
@@ -59,26 +64,31 @@ public:
     QPushButton *BitBtn2;
     QPlainTextEdit *Memo1;
 
-    // Handlers.
-    void LassehenClick();
-    void MalmalClick();
-    void HalloClick();
-    void Timer1Timer();
-    void Timer2Timer();
+    // flow/FormCreate.cpp: the module state, the pen and the first step.
     void FormCreate();
-    void Image1MouseMove(Qt::MouseButtons shift, int X, int Y);
-    void BewegmichClick();
-    void BitBtn2Click();
-    void BitBtn1Click();
 
-    // The module's state, all zero (the text empty) at start.
+    // animation/Talk.cpp: Santa's talk, plain or with subtitles.
+    void HalloClick();
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+    // drawing/DrawingPhase.cpp: 40 seconds of tracing, the countdown and the sampler.
+    void MalmalClick();
+    void Timer1Timer();
+    void Image1MouseMove(Qt::MouseButtons shift, int X, int Y);
+    void Timer2Timer();
+
+    // drawing/Replay.cpp: the strokes redrawn, then the greeting card.
+    void LassehenClick();
+
+    // animation/Wobble.cpp: Santa rocks his head and teases.
+    void BewegmichClick();
+
+    // The module's state, all zero (the text empty) at start. The trace (drawing/Trace.h)
+    // holds the pointer's capture and the samples of the drawing phase.
     bool Malphase = false;
     std::int32_t Restzeit = 0;
-    std::int32_t LetztX = 0;
-    std::int32_t LetztY = 0;
-    std::int32_t Zaehler = 0;
-    std::array<std::int32_t, TraceSlots> SpurX{};
-    std::array<std::int32_t, TraceSlots> SpurY{};
+    Trace &Spur;
     QString Begruessung;
 
 protected:
@@ -89,7 +99,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    // Frame player (animation/FramePlayer.cpp).
+    // animation/FramePlayer.cpp: the steps every picture sequence is made of.
     struct Frame {
         Picture *picture;
         int milliseconds;
@@ -99,9 +109,10 @@ private:
     void RestFrame(int milliseconds);
     void pause(int milliseconds);
 
-    // Replay (drawing/Replay.cpp).
+    // drawing/Replay.cpp.
     void ReplayTrace();
 
+    // Unit1.cpp: building the window, and the pointer rules.
     void centreOnScreen();
     void createControls();
     void createPictures();

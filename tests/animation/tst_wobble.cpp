@@ -73,7 +73,7 @@ void WobbleTest::aNewVisitCanStart()
     QVERIFY(!f.form->Bewegmich->isEnabled());
     f.click(f.form->Malmal);
     QVERIFY(f.form->Malphase);
-    QCOMPARE(f.form->Zaehler, 0);
+    QCOMPARE(f.trace.Zaehler, 0);
 }
 
 QTEST_MAIN(WobbleTest)

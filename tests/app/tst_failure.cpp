@@ -1,13 +1,10 @@
-// The failure box: its text, caption, icon and button, and a timer that cannot be had.
+// The failure box: its text, caption, icon and button.
 
 #include "app/Failure.h"
-#include "ui/RealClock.h"
 
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-
-#include <thread>
 
 class FailureTest : public QObject
 {
@@ -17,7 +14,6 @@ private slots:
     void text_data();
     void text();
     void boxLooksAsTheProgramsOwn();
-    void timerThatCannotStartIsAFailure();
 };
 
 void FailureTest::text_data()
@@ -58,21 +54,6 @@ void FailureTest::boxLooksAsTheProgramsOwn()
     QCOMPARE(text, QStringLiteral("Nicht genügend Timer verfügbar."));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-}
-
-// Timers need an event loop; a thread without one cannot have them.
-void FailureTest::timerThatCannotStartIsAFailure()
-{
-    QString message;
-    std::thread([&] {
-        try {
-            RealClock clock;
-            delete clock.createTimer(10, nullptr);
-        } catch (const Failure &failure) {
-            message = QString::fromStdString(failure.what());
-        }
-    }).join();
-    QCOMPARE(message, QStringLiteral("Nicht genügend Timer verfügbar"));
 }
 
 QTEST_MAIN(FailureTest)

@@ -1,5 +1,6 @@
 // The drawing phase on the virtual clock: the sampler, the countdown, live painting.
 
+#include "engine/Timer.h"
 #include "support/FormFixture.h"
 #include "ui/Colours.h"
 #include "ui/Label.h"
@@ -11,11 +12,11 @@ namespace {
 
 using Sample = std::pair<int, int>;
 
-QList<Sample> samples(const TForm1 &form, int from, int count)
+QList<Sample> samples(const Trace &trace, int from, int count)
 {
     QList<Sample> taken;
     for (int i = from; i < from + count; ++i)
-        taken << Sample{form.SpurX[i], form.SpurY[i]};
+        taken << Sample{trace.SpurX[i], trace.SpurY[i]};
     return taken;
 }
 
@@ -87,8 +88,8 @@ void PhaseTest::sampler()
     f.startPhase();
     perform(f, gesture);
     f.clock.advance(50);
-    QCOMPARE(f.form->Zaehler, 5);
-    QCOMPARE(samples(*f.form, 0, 5), QList<Sample>(5, stored));
+    QCOMPARE(f.trace.Zaehler, 5);
+    QCOMPARE(samples(f.trace, 0, 5), QList<Sample>(5, stored));
     QCOMPARE(f.screen().pixel(dot) == Colours::Black, painted);
 }
 
@@ -97,29 +98,29 @@ void PhaseTest::samplerRestsOutsideAPhase()
     FormFixture f;
     f.clock.advance(5000);
     QVERIFY(!f.form->Timer2->isEnabled());
-    QCOMPARE(f.form->Zaehler, 0);
+    QCOMPARE(f.trace.Zaehler, 0);
     f.startPhase();
     QVERIFY(f.form->Timer2->isEnabled());
     f.finishPhase();
     QVERIFY(!f.form->Timer2->isEnabled());
-    const int stored = f.form->Zaehler;
+    const int stored = f.trace.Zaehler;
     // 39.2 s from the click to the fortieth beat; that beat ends the phase before the
     // sampler's tick due at the same moment.
     QCOMPARE(stored, 3919);
     f.clock.advance(5000);
-    QCOMPARE(f.form->Zaehler, stored);
+    QCOMPARE(f.trace.Zaehler, stored);
 }
 
 void PhaseTest::samplerNeverStoresPastTheLastSlot()
 {
     FormFixture f;
     f.startPhase();
-    f.form->Zaehler = TraceSlots - 1;
+    f.trace.Zaehler = TraceSlots - 1;
     f.drag({{10, 10}, {30, 40}});
     f.clock.advance(100);
-    QCOMPARE(f.form->Zaehler, TraceSlots);
-    QCOMPARE(f.form->SpurX[TraceSlots - 1], 30);
-    QCOMPARE(f.form->SpurY[TraceSlots - 1], 40);
+    QCOMPARE(f.trace.Zaehler, TraceSlots);
+    QCOMPARE(f.trace.SpurX[TraceSlots - 1], 30);
+    QCOMPARE(f.trace.SpurY[TraceSlots - 1], 40);
 }
 
 void PhaseTest::countdownStartsAtTheNextBeat()
@@ -177,8 +178,8 @@ void PhaseTest::restartWipesStrokesAndStartsAtSlotZero()
     f.click(f.form->Malmal);
     QCOMPARE(f.screen().pixel(80, 150), qRgb(0, 131, 0));
     QCOMPARE(f.form->Restzeit, 40);
-    QCOMPARE(f.form->Zaehler, 0);
-    QCOMPARE(f.form->SpurX[100], 80); // the old samples stay until overwritten
+    QCOMPARE(f.trace.Zaehler, 0);
+    QCOMPARE(f.trace.SpurX[100], 80); // the old samples stay until overwritten
 }
 
 void PhaseTest::livePaintingIsADotPerEvent()

@@ -19,19 +19,17 @@ struct Step {
 };
 
 // A finished phase whose trace is the given samples, with older samples behind them.
-void traceOf(FormFixture &f, const QList<Sample> &trace, const QList<Sample> &leftovers = {})
+void traceOf(FormFixture &f, const QList<Sample> &samples, const QList<Sample> &leftovers = {})
 {
     f.startPhase();
     f.finishPhase();
-    TForm1 &form = *f.form;
-    std::fill(form.SpurX.begin(), form.SpurX.end(), 0);
-    std::fill(form.SpurY.begin(), form.SpurY.end(), 0);
-    const QList<Sample> all = trace + leftovers;
+    f.trace = Trace{};
+    const QList<Sample> all = samples + leftovers;
     for (int i = 0; i < all.size(); ++i) {
-        form.SpurX[i] = all[i].first;
-        form.SpurY[i] = all[i].second;
+        f.trace.SpurX[i] = all[i].first;
+        f.trace.SpurY[i] = all[i].second;
     }
-    form.Zaehler = int(trace.size());
+    f.trace.Zaehler = int(samples.size());
 }
 
 QList<Step> replay(FormFixture &f)

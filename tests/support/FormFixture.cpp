@@ -58,7 +58,7 @@ void prepareApplication()
 FormFixture::FormFixture()
 {
     prepareApplication();
-    form = std::make_unique<TForm1>(clock, [this](const QString &message) { failures << message; });
+    form = std::make_unique<TForm1>(clock, trace, [this](const QString &message) { failures << message; });
     form->showCentred();
     shown = QTest::qWaitForWindowExposed(form.get(), 1000) && QTest::qWaitForWindowActive(form.get(), 1000);
 }

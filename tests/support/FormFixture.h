@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawing/Trace.h"
 #include "support/VirtualClock.h"
 #include "ui/Unit1.h"
 
@@ -12,6 +13,7 @@ class QPushButton;
 // Counts the paint events that bring the whole of an area of the window to the screen.
 class PaintCounter : public QObject
 {
+    Q_OBJECT
 public:
     PaintCounter(QWidget *window, const QRect &area);
     int count() const { return m_count; }
@@ -30,6 +32,7 @@ struct FormFixture {
     ~FormFixture();
 
     VirtualClock clock;
+    Trace trace;
     QStringList failures;
     std::unique_ptr<TForm1> form;
     bool shown = false; // exposed and active

@@ -1,10 +1,13 @@
 #include "support/VirtualClock.h"
 
+#include "engine/Timer.h"
+
 #include <algorithm>
 #include <limits>
 
 class VirtualClock::VirtualTimer final : public Timer
 {
+    Q_OBJECT
 public:
     VirtualTimer(VirtualClock &clock, int interval, QObject *parent)
         : Timer(parent), m_clock(clock), m_interval(interval)
@@ -66,3 +69,5 @@ void VirtualClock::advance(int milliseconds)
     }
     m_now = end;
 }
+
+#include "VirtualClock.moc"

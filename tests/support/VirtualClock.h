@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ui/Clock.h"
+#include "engine/Clock.h"
+
+#include <QtGlobal>
 
 #include <functional>
 #include <vector>

@@ -1,5 +1,6 @@
 // The window as it first appears: every control where it belongs, in its starting state.
 
+#include "engine/Timer.h"
 #include "support/FormFixture.h"
 #include "ui/Colours.h"
 #include "ui/Label.h"
@@ -113,9 +114,9 @@ void StartStateTest::moduleState()
     TForm1 &form = *f.form;
     QVERIFY(!form.Malphase);
     QCOMPARE(form.Restzeit, 0);
-    QCOMPARE(form.Zaehler, 0);
+    QCOMPARE(form.Spur.Zaehler, 0);
     QCOMPARE(form.surface().penPosition(), QPoint(0, 0));
-    QVERIFY(std::all_of(form.SpurX.begin(), form.SpurX.end(), [](int x) { return x == 0; }));
+    QVERIFY(std::all_of(form.Spur.SpurX.begin(), form.Spur.SpurX.end(), [](int x) { return x == 0; }));
     QCOMPARE(form.Begruessung.size(), 222);
     QVERIFY(form.Begruessung.endsWith(QStringLiteral("Viel Spaß")));
     QVERIFY(form.Image1->isVisible());

@@ -1,25 +1,11 @@
 #pragma once
 
-#include <QObject>
-
-// A ticking timer of the window (the countdown and the sampler). It ticks while enabled;
-// enabling an enabled timer changes nothing, so its beat keeps running free.
-class Timer : public QObject
-{
-    Q_OBJECT
-public:
-    using QObject::QObject;
-
-    virtual void setEnabled(bool on) = 0;
-    virtual bool isEnabled() const = 0;
-    virtual int interval() const = 0;
-
-signals:
-    void timeout();
-};
+class QObject;
+class Timer;
 
 // Where the window's time comes from: the pauses of its picture sequences and its timers.
-// The program runs on real time; the tests run on a virtual clock that records every pause.
+// The program runs on real time (RealClock); the tests run on a virtual clock that records
+// every pause.
 class Clock
 {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/HeldInput.h"
+#include "engine/HeldInput.h"
 
 #include <QObject>
 
@@ -23,6 +23,7 @@ class QWidget;
 // as the plain list of frame steps and pauses that it is.
 class Dispatch : public QObject
 {
+    Q_OBJECT
 public:
     using Handler = std::function<void()>;
     using Reporter = std::function<void(const QString &message)>;

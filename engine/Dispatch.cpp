@@ -1,6 +1,7 @@
-#include "ui/Dispatch.h"
+#include "engine/Dispatch.h"
 
-#include "ui/Clock.h"
+#include "engine/Clock.h"
+#include "engine/Timer.h"
 
 #include <QCoreApplication>
 #include <QWidget>

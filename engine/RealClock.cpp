@@ -1,6 +1,7 @@
-#include "ui/RealClock.h"
+#include "engine/RealClock.h"
 
-#include "app/Failure.h"
+#include "engine/Failure.h"
+#include "engine/Timer.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -9,6 +10,7 @@ namespace {
 
 class RealTimer final : public Timer
 {
+    Q_OBJECT
 public:
     RealTimer(int intervalMilliseconds, QObject *parent) : Timer(parent)
     {
@@ -69,3 +71,5 @@ Timer *RealClock::createTimer(int intervalMilliseconds, QObject *parent)
 {
     return new RealTimer(intervalMilliseconds, parent);
 }
+
+#include "RealClock.moc"

@@ -1,4 +1,4 @@
-#include "ui/HeldInput.h"
+#include "engine/HeldInput.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // Handlers run one at a time: input, ticks and close requests that arrive while a sequence
 // plays are held and handled afterwards, by the buttons the sequence left.
 
-#include "app/Failure.h"
+#include "engine/Failure.h"
 #include "support/FormFixture.h"
 #include "ui/Label.h"
 
@@ -76,11 +76,11 @@ void DispatchTest::missedTicksFireOnceAfterwards()
     QCOMPARE(f.form->Restzeit, 40);
     f.clock.advance(1000);
     QCOMPARE(f.form->Label6->caption(), QStringLiteral("39"));
-    const int slotsBefore = f.form->Zaehler;
+    const int slotsBefore = f.trace.Zaehler;
     // A talk of 9.8 s during the phase: nine countdown beats and many samples pass unhandled.
     f.click(f.form->BitBtn2);
     QCOMPARE(f.form->Restzeit, 39);
-    QCOMPARE(f.form->Zaehler, slotsBefore);
+    QCOMPARE(f.trace.Zaehler, slotsBefore);
     // Beats that come before the held ones are delivered (the next countdown beat is 675 ms
     // away) do not tick a second time.
     f.clock.advance(700);
@@ -88,7 +88,7 @@ void DispatchTest::missedTicksFireOnceAfterwards()
     f.settle();
     QCOMPARE(f.form->Restzeit, 38);
     QCOMPARE(f.form->Label6->caption(), QStringLiteral("38"));
-    QCOMPARE(f.form->Zaehler, slotsBefore + 1);
+    QCOMPARE(f.trace.Zaehler, slotsBefore + 1);
 }
 
 void DispatchTest::closeDuringTalkClosesAfterIt()

@@ -1,0 +1,17 @@
+#include "drawing/Trace.h"
+
+#include <algorithm>
+
+void Trace::sample()
+{
+    if (Zaehler >= TraceSlots)
+        return;
+    SpurX[Zaehler] = LetztX;
+    SpurY[Zaehler] = LetztY;
+    ++Zaehler;
+}
+
+int Trace::replayCount() const
+{
+    return std::min(Zaehler, ReplaySlots);
+}
