@@ -3,6 +3,7 @@
 
 #include "animation/Subtitle.h"
 #include "support/FormFixture.h"
+#include "support/Sequences.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Picture.h"
@@ -68,7 +69,7 @@ QList<Shown> plainTalk()
     const QList<Shown> cycle{{200, 2, {}}, {250, 3, {}}, {200, 2, {}}, {200, 4, {}},
                              {200, 3, {}}, {150, 2, {}}, {200, 1, {}}};
     QList<Shown> talk;
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < Sequences::TalkCycles; ++i)
         talk << cycle;
     return talk;
 }
@@ -106,8 +107,8 @@ void TalkTest::plainTalkTimeline()
         f.settle();
         f.click(f.form->BitBtn1);
     });
-    QCOMPARE(timeline.mid(185), plainTalk());
-    QCOMPARE(total(timeline.mid(185)), 9800);
+    QCOMPARE(timeline.mid(Sequences::SubtitledTalkPauses), plainTalk());
+    QCOMPARE(total(timeline.mid(Sequences::SubtitledTalkPauses)), 9800);
     QVERIFY(f.form->Image1->isVisible());
     QCOMPARE(f.frameOnScreen(), 1);
 }
@@ -146,11 +147,11 @@ void TalkTest::subtitledTalkTimeline()
     f.talk();
     const Recording recording = record(f, [&] { f.click(f.form->BitBtn2); });
     const QList<Shown> &timeline = recording.timeline;
-    QCOMPARE(timeline.size(), 185);
+    QCOMPARE(timeline.size(), Sequences::SubtitledTalkPauses);
     QCOMPARE(total(timeline), 18525);
     const int frames[] = {3, 2, 4};
     const int pauses[] = {100, 125, 75};
-    for (int i = 0; i < 185; ++i) {
+    for (int i = 0; i < Sequences::SubtitledTalkPauses; ++i) {
         QCOMPARE(timeline[i].milliseconds, pauses[i % 3]);
         // Image4 is hidden before its pause, yet nothing draws over it until the next frame.
         QCOMPARE(timeline[i].frame, frames[i % 3]);

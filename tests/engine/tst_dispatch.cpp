@@ -3,6 +3,7 @@
 
 #include "engine/Failure.h"
 #include "support/FormFixture.h"
+#include "support/Sequences.h"
 #include "ui/Label.h"
 
 #include <QPushButton>
@@ -46,7 +47,7 @@ void DispatchTest::keysDuringTalkAreHandledAfterwardsInOrder()
         }
     });
     f.press(Qt::Key_Space);
-    QCOMPARE(f.clock.pauses().size(), std::size_t(49));
+    QCOMPARE(f.clock.pauses().size(), Sequences::PlainTalkPauses);
     f.settle();
     QCOMPARE(QApplication::focusWidget(), f.form->Malmal);
     QVERIFY(f.form->Malphase);
@@ -104,7 +105,7 @@ void DispatchTest::closeDuringTalkClosesAfterIt()
     });
     f.click(f.form->Hallo);
     QVERIFY(visibleAtEnd);
-    QCOMPARE(f.clock.pauses().size(), std::size_t(49));
+    QCOMPARE(f.clock.pauses().size(), Sequences::PlainTalkPauses);
     QVERIFY(f.form->isVisible());
     f.settle();
     QVERIFY(!f.form->isVisible());

@@ -2,6 +2,7 @@
 
 #include "engine/Timer.h"
 #include "support/FormFixture.h"
+#include "support/Sequences.h"
 #include "ui/Colours.h"
 #include "ui/Label.h"
 #include "ui/Picture.h"
@@ -189,7 +190,7 @@ void StartStateTest::enterAndSpaceClickHallo()
     QFETCH(Qt::Key, key);
     FormFixture f;
     f.press(key);
-    QCOMPARE(f.clock.pauses().size(), std::size_t(7 * 7));
+    QCOMPARE(f.clock.pauses().size(), Sequences::PlainTalkPauses);
     QVERIFY(f.form->Malmal->isEnabled());
 }
 

@@ -1,25 +1,61 @@
-// The painting rules of the window surface: what reaches the screen at once and what only
-// after the running handler has returned.
+// The window surface's painting rules on a bare widget, with plain coloured swatches in
+// place of pictures: what showing, hiding and repainting draw, and when.
 
-#include "support/FormFixture.h"
 #include "ui/Colours.h"
+#include "ui/Fonts.h"
 #include "ui/Label.h"
-#include "ui/Picture.h"
+#include "ui/Surface.h"
 
+#include <QPainter>
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
-constexpr QRgb PictureGreen = qRgb(0, 131, 0); // Santa stands right of x 110: the probes stay left of him
+constexpr QRgb Grey = Colours::WindowGrey;
+constexpr QRgb Red = qRgb(255, 0, 0);
+constexpr QRgb Blue = qRgb(0, 0, 255);
+constexpr QRgb Yellow = Colours::Yellow;
+constexpr QRgb Green = Colours::Lime;
 
-QList<Picture *> pictures(TForm1 &form, const QList<int> &numbers)
+// An opaque item of one colour that counts how often it is drawn.
+class Swatch final : public SurfaceItem
 {
-    const QList<Picture *> all{form.Image1, form.Image2, form.Image3, form.Image4,
-                               form.Image5, form.Image6, form.Image7, form.Image8};
-    QList<Picture *> chosen;
-    for (int n : numbers)
-        chosen << all[n - 1];
-    return chosen;
+public:
+    Swatch(Surface &surface, const QRect &rect, QRgb colour) : SurfaceItem(surface, rect), m_colour(colour) {}
+
+    void paint(QPainter &painter) const override
+    {
+        ++paints;
+        painter.fillRect(rect(), QColor(m_colour));
+    }
+
+    mutable int paints = 0;
+
+private:
+    QRgb m_colour;
+};
+
+// Four swatches, bottom first: big, small on big, apart with nothing beneath, and top
+// covering big and small.
+struct Stack {
+    QWidget screen;
+    Surface surface{screen, {100, 100}, Grey};
+    Swatch *big = surface.add<Swatch>(QRect(0, 0, 60, 60), Red);
+    Swatch *small = surface.add<Swatch>(QRect(10, 10, 20, 20), Blue);
+    Swatch *apart = surface.add<Swatch>(QRect(70, 70, 20, 20), Yellow);
+    Swatch *top = surface.add<Swatch>(QRect(0, 0, 60, 60), Green);
+
+    Stack() { surface.repaintAll(); }
+    QRgb at(int x, int y) const { return surface.pixels().pixel(x, y); }
+};
+
+enum class Item { Big, Small, Apart, Top };
+
+Swatch *item(Stack &stack, Item which)
+{
+    const std::array<Swatch *, 4> items{stack.big, stack.small, stack.apart, stack.top};
+    return items[std::size_t(which)];
 }
 
 } // namespace
@@ -29,148 +65,135 @@ class SurfaceTest : public QObject
     Q_OBJECT
 
 private slots:
-    void hidingDrawsNothingUntilTheHandlerReturns();
-    void pictureRepaintDrawsVisiblePicturesAbove_data();
-    void pictureRepaintDrawsVisiblePicturesAbove();
-    void hidingTheBottomPictureOrALabelFillsGreyFirst_data();
-    void hidingTheBottomPictureOrALabelFillsGreyFirst();
-    void formRepaintWipesHandPainting();
+    void itemsCoveredByAVisibleItemAreNeverDrawn();
+    void showingAndHidingOnlyMark();
+    void hidingShowsWhatLiesBeneath_data();
+    void hidingShowsWhatLiesBeneath();
+    void repaintDrawsTheItemAndTheVisibleItemsAbove();
+    void formRepaintFillsTheBackgroundAndForgetsTheMarks();
     void sameCaptionMarksNothing();
     void zeroLengthLineLeavesARoundDot();
     void linesAreThreePixelsWide();
 };
 
-void SurfaceTest::hidingDrawsNothingUntilTheHandlerReturns()
+void SurfaceTest::itemsCoveredByAVisibleItemAreNeverDrawn()
 {
-    FormFixture f;
-    int duringHandler = -1;
-    f.form->dispatch().run([&] {
-        f.form->Image1->hide();
-        duringHandler = f.frameOnScreen();
-    });
-    QCOMPARE(duringHandler, 1);
-    QCOMPARE(f.frameOnScreen(), 4); // the topmost picture still visible
+    Stack stack;
+    QCOMPARE(stack.top->paints, 1);
+    QCOMPARE(stack.apart->paints, 1);
+    QCOMPARE(stack.big->paints, 0);
+    QCOMPARE(stack.small->paints, 0);
+    QCOMPARE(stack.at(5, 5), Green);
+    QCOMPARE(stack.at(65, 65), Grey);
 }
 
-void SurfaceTest::pictureRepaintDrawsVisiblePicturesAbove_data()
+void SurfaceTest::showingAndHidingOnlyMark()
 {
-    QTest::addColumn<QList<int>>("hidden");
-    QTest::addColumn<int>("repainted");
-    QTest::addColumn<int>("onScreen");
-    QTest::newRow("Image1 stays on top") << QList<int>{} << 2 << 1;
-    QTest::newRow("Image4 lies above Image2") << QList<int>{1} << 2 << 4;
-    QTest::newRow("Image3 lies above Image2") << QList<int>{1, 4} << 2 << 3;
-    QTest::newRow("nothing above Image2") << QList<int>{1, 3, 4} << 2 << 2;
-    QTest::newRow("Image1 is above all") << QList<int>{} << 8 << 1;
+    Stack stack;
+    stack.top->hide();
+    stack.apart->hide();
+    stack.apart->show();
+    QCOMPARE(stack.at(5, 5), Green);
+    QCOMPARE(stack.surface.marked(), QRegion(stack.top->rect()) + stack.apart->rect());
+    stack.surface.paintMarked();
+    QVERIFY(stack.surface.marked().isEmpty());
+    QCOMPARE(stack.at(5, 5), Red);
+    QCOMPARE(stack.at(15, 15), Blue);
+    QCOMPARE(stack.at(75, 75), Yellow);
 }
 
-void SurfaceTest::pictureRepaintDrawsVisiblePicturesAbove()
+// An item is filled with the background first only when no item beneath covers its
+// rectangle, visible or not; otherwise what lies beneath is drawn over it, and where nothing
+// visible does, it stays on the surface until a later repaint.
+void SurfaceTest::hidingShowsWhatLiesBeneath_data()
 {
-    QFETCH(QList<int>, hidden);
-    QFETCH(int, repainted);
-    QFETCH(int, onScreen);
-    FormFixture f;
-    int shown = -1;
-    f.form->dispatch().run([&] {
-        for (Picture *picture : pictures(*f.form, hidden))
-            picture->hide();
-        pictures(*f.form, {repainted}).first()->repaint();
-        shown = f.frameOnScreen();
-    });
-    QCOMPARE(shown, onScreen);
-}
-
-void SurfaceTest::hidingTheBottomPictureOrALabelFillsGreyFirst_data()
-{
-    QTest::addColumn<QList<int>>("hidden");
-    QTest::addColumn<bool>("hideLabel6");
+    QTest::addColumn<QList<Item>>("hidden");
     QTest::addColumn<QPoint>("probe");
     QTest::addColumn<QRgb>("colour");
-    QTest::newRow("all pictures, Image8 among them")
-        << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << false << QPoint(10, 10) << Colours::WindowGrey;
-    QTest::newRow("all but Image8, Image8 hidden first")
-        << QList<int>{8, 7, 6, 5, 4, 3, 2, 1} << false << QPoint(10, 10) << Colours::WindowGrey;
-    QTest::newRow("Image1 to Image7")
-        << QList<int>{1, 2, 3, 4, 5, 6, 7} << false << QPoint(10, 10) << PictureGreen;
-    QTest::newRow("Label6") << QList<int>{} << true << QPoint(288, 385) << Colours::WindowGrey;
+    QTest::newRow("nothing beneath") << QList<Item>{Item::Apart} << QPoint(75, 75) << Grey;
+    QTest::newRow("big beneath small") << QList<Item>{Item::Top, Item::Small} << QPoint(15, 15) << Red;
+    QTest::newRow("all of the stack")
+        << QList<Item>{Item::Top, Item::Small, Item::Big} << QPoint(15, 15) << Grey;
 }
 
-void SurfaceTest::hidingTheBottomPictureOrALabelFillsGreyFirst()
+void SurfaceTest::hidingShowsWhatLiesBeneath()
 {
-    QFETCH(QList<int>, hidden);
-    QFETCH(bool, hideLabel6);
+    QFETCH(QList<Item>, hidden);
     QFETCH(QPoint, probe);
     QFETCH(QRgb, colour);
-    FormFixture f;
-    f.form->dispatch().run([&] {
-        for (Picture *picture : pictures(*f.form, hidden))
-            picture->hide();
-        if (hideLabel6)
-            f.form->Label6->hide();
-    });
-    QCOMPARE(f.pixel(probe.x(), probe.y()), colour);
+    Stack stack;
+    for (Item which : hidden)
+        item(stack, which)->hide();
+    stack.surface.paintMarked();
+    QCOMPARE(stack.at(probe.x(), probe.y()), colour);
 }
 
-void SurfaceTest::formRepaintWipesHandPainting()
+void SurfaceTest::repaintDrawsTheItemAndTheVisibleItemsAbove()
 {
-    FormFixture f;
-    Surface &surface = f.form->surface();
-    f.form->dispatch().run([&] {
-        surface.moveTo({50, 50});
-        surface.lineTo({60, 50});
-    });
-    QCOMPARE(f.pixel(55, 50), Colours::Black);
-    QCOMPARE(f.screen().pixel(55, 50), Colours::Black);
-    f.form->dispatch().run([&] { f.form->Image1->repaint(); });
-    QCOMPARE(f.pixel(55, 50), PictureGreen);
-    f.form->dispatch().run([&] {
-        surface.lineTo({60, 60});
-        surface.repaintAll();
-    });
-    QCOMPARE(f.pixel(60, 55), PictureGreen);
-    QCOMPARE(surface.penPosition(), QPoint(60, 60)); // the pen stays where it was
+    Stack stack;
+    stack.big->repaint();
+    QCOMPARE(stack.at(5, 5), Green); // top is drawn again over big
+    stack.top->hide();
+    stack.big->repaint();
+    QCOMPARE(stack.at(5, 5), Red);
+    QCOMPARE(stack.at(15, 15), Blue);
+    QCOMPARE(stack.apart->paints, 1);
+    stack.small->hide();
+    stack.small->repaint(); // a hidden item draws nothing
+    QCOMPARE(stack.at(15, 15), Blue);
+}
+
+void SurfaceTest::formRepaintFillsTheBackgroundAndForgetsTheMarks()
+{
+    Stack stack;
+    stack.surface.setPenWidth(3);
+    stack.surface.moveTo({62, 10});
+    stack.surface.lineTo({62, 90});
+    stack.apart->hide();
+    stack.surface.repaintAll();
+    QVERIFY(stack.surface.marked().isEmpty());
+    QCOMPARE(stack.at(62, 50), Grey);
+    QCOMPARE(stack.at(75, 75), Grey);
+    QCOMPARE(stack.at(5, 5), Green);
+    QCOMPARE(stack.surface.penPosition(), QPoint(62, 90)); // the pen stays where it was
 }
 
 void SurfaceTest::sameCaptionMarksNothing()
 {
-    FormFixture f;
-    f.form->dispatch().run([&] {
-        f.form->Label6->setCaption(QStringLiteral("40"));
-        QVERIFY(f.form->surface().marked().isEmpty());
-        f.form->Label6->setCaption(QStringLiteral("39"));
-        QCOMPARE(f.form->surface().marked(), QRegion(f.form->Label6->rect()));
-    });
+    Stack stack;
+    auto *label = stack.surface.add<Label>(
+        QRect(0, 80, 60, 17), Label::Style{Grey, Colours::Black, Fonts::sansSerif(13)}, QStringLiteral("40"));
+    label->setCaption(QStringLiteral("40"));
+    QVERIFY(stack.surface.marked().isEmpty());
+    label->setCaption(QStringLiteral("39"));
+    QCOMPARE(stack.surface.marked(), QRegion(label->rect()));
 }
 
 void SurfaceTest::zeroLengthLineLeavesARoundDot()
 {
-    FormFixture f;
-    Surface &surface = f.form->surface();
-    surface.moveTo({50, 300});
-    surface.lineTo({50, 300});
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            QCOMPARE(f.pixel(50 + dx, 300 + dy), Colours::Black);
-    for (int d = -1; d <= 1; ++d) {
-        QCOMPARE(f.pixel(48, 300 + d), PictureGreen);
-        QCOMPARE(f.pixel(52, 300 + d), PictureGreen);
-        QCOMPARE(f.pixel(50 + d, 298), PictureGreen);
-        QCOMPARE(f.pixel(50 + d, 302), PictureGreen);
-    }
+    Stack stack;
+    stack.surface.setPenWidth(3);
+    stack.surface.moveTo({80, 20});
+    stack.surface.lineTo({80, 20});
+    for (int y = 17; y <= 23; ++y)
+        for (int x = 77; x <= 83; ++x) {
+            const bool inDot = std::abs(x - 80) <= 1 && std::abs(y - 20) <= 1;
+            QCOMPARE(stack.at(x, y), inDot ? Colours::Black : Grey);
+        }
 }
 
 void SurfaceTest::linesAreThreePixelsWide()
 {
-    FormFixture f;
-    Surface &surface = f.form->surface();
-    surface.moveTo({10, 300});
-    surface.lineTo({90, 300});
-    for (int x : {20, 50, 80}) {
-        QCOMPARE(f.pixel(x, 298), PictureGreen);
-        QCOMPARE(f.pixel(x, 299), Colours::Black);
-        QCOMPARE(f.pixel(x, 300), Colours::Black);
-        QCOMPARE(f.pixel(x, 301), Colours::Black);
-        QCOMPARE(f.pixel(x, 302), PictureGreen);
+    Stack stack;
+    stack.surface.setPenWidth(3);
+    stack.surface.moveTo({5, 80});
+    stack.surface.lineTo({65, 80});
+    for (int x : {10, 30, 60}) {
+        QCOMPARE(stack.at(x, 78), Grey);
+        QCOMPARE(stack.at(x, 79), Colours::Black);
+        QCOMPARE(stack.at(x, 80), Colours::Black);
+        QCOMPARE(stack.at(x, 81), Colours::Black);
+        QCOMPARE(stack.at(x, 82), Grey);
     }
 }
 
