@@ -20,7 +20,8 @@ class QWidget;
 // afterwards. A failure inside a handler is reported and the program goes on.
 //
 // A nested wait was chosen over coroutines or a step player because it lets a handler read
-// as the plain list of frame steps and pauses that it is.
+// as the plain list of frame steps and pauses that it is. README.md in this folder tells the
+// life of a click and the chain of reasons behind this design.
 class Dispatch : public QObject
 {
     Q_OBJECT
