@@ -4,7 +4,8 @@
 
 #include <vector>
 
-// Santa's head as signed-distance shapes, ray-marched and shaded into RGB frames.
+// Santa's head as signed-distance shapes, ray-marched and shaded into RGB frames. The head is
+// built in SantaModel.h from Shapes.h and Noise.h; Renderer.cpp draws it.
 namespace Santa {
 
 constexpr int FrameWidth = 500;
