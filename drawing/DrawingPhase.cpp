@@ -56,6 +56,14 @@ void TForm1::Image1MouseMove(Qt::MouseButtons shift, int X, int Y)
     }
 }
 
+// Letting go of the left button lifts the pen, as a move without it does: the sampler would
+// otherwise go on storing the last point until the pointer moves again.
+void TForm1::Image1MouseUp(Qt::MouseButton Button)
+{
+    if (Malphase && Button == Qt::LeftButton)
+        Spur.penUp();
+}
+
 // The sampler ticks only during a phase (the phase enables and disables it), so counting
 // outside one would count nothing anybody reads.
 void TForm1::Timer2Timer()

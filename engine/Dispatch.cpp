@@ -61,16 +61,23 @@ void Dispatch::tick(Timer *timer, const Handler &handler)
 }
 
 // Held input first, then the ticks that came due meanwhile, as the window system orders them.
+// A close request that closes the window drops whatever was held behind it: that input was
+// meant for a window that is gone, and a sequence started now would keep the program alive.
 void Dispatch::deliverHeld()
 {
     m_deliveryQueued = false;
     while (!isBusy() && !m_held.empty()) {
         const std::unique_ptr<QEvent> event = m_held.front().rebuild();
         m_held.pop_front();
-        if (QWindow *window = m_window.windowHandle()) {
-            m_delivering = event.get();
-            QCoreApplication::sendEvent(window, event.get());
-            m_delivering = nullptr;
+        QWindow *window = m_window.windowHandle();
+        if (!window)
+            continue;
+        m_delivering = event.get();
+        QCoreApplication::sendEvent(window, event.get());
+        m_delivering = nullptr;
+        if (event->type() == QEvent::Close && !m_window.isVisible()) {
+            m_held.clear();
+            m_missed.clear();
         }
     }
     while (!isBusy() && m_held.empty() && !m_missed.empty()) {
@@ -84,8 +91,6 @@ void Dispatch::deliverHeld()
 bool Dispatch::eventFilter(QObject *watched, QEvent *event)
 {
     if (event == m_delivering || !holdsInput() || watched != m_window.windowHandle())
-        return false;
-    if (HeldInput::isDoubleClickPress(*event)) // the window skips it; the double-click follows
         return false;
     std::optional<HeldInput> held = HeldInput::capture(*event);
     if (!held)

@@ -255,17 +255,26 @@ void TForm1::mousePressEvent(QMouseEvent *event)
 
 void TForm1::mouseReleaseEvent(QMouseEvent *event)
 {
+    const bool toImage1 = reachesImage1(event->position().toPoint());
     if (event->button() == m_captureButton)
         m_capture = Capture::None;
+    if (!toImage1)
+        return;
+    const Qt::MouseButton button = event->button();
+    m_dispatch.run([=, this] { Image1MouseUp(button); });
 }
 
 void TForm1::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
-    const bool toImage1 =
-        m_capture == Capture::Image1 || (m_capture == Capture::None && image1TopmostAt(point));
-    if (!toImage1)
+    if (!reachesImage1(point))
         return;
     const Qt::MouseButtons shift = event->buttons();
     m_dispatch.run([=, this] { Image1MouseMove(shift, point.x(), point.y()); });
+}
+
+// Image1 gets the pointer while a press on it is held, or else while it is on top under it.
+bool TForm1::reachesImage1(const QPoint &point) const
+{
+    return m_capture == Capture::Image1 || (m_capture == Capture::None && image1TopmostAt(point));
 }

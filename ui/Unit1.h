@@ -76,6 +76,7 @@ public:
     void MalmalClick();
     void Timer1Timer();
     void Image1MouseMove(Qt::MouseButtons shift, int X, int Y);
+    void Image1MouseUp(Qt::MouseButton Button);
     void Timer2Timer();
 
     // drawing/Replay.cpp: the strokes redrawn, then the greeting card.
@@ -124,6 +125,7 @@ private:
     void createMemo();
     void connectHandlers();
     bool image1TopmostAt(const QPoint &point) const;
+    bool reachesImage1(const QPoint &point) const;
 
     Clock &m_clock;
     Surface m_surface;

@@ -20,7 +20,15 @@ QList<Sample> samples(const Trace &trace, int from, int count)
     return taken;
 }
 
-enum class Gesture { Hover, HoldStill, DragOut, DragToXZero, PressOnGreyThenOverPicture };
+enum class Gesture {
+    Hover,
+    HoldStill,
+    DragOut,
+    DragToXZero,
+    PressOnGreyThenOverPicture,
+    Release,
+    RightClickWhileHeld
+};
 
 void perform(FormFixture &f, Gesture gesture)
 {
@@ -28,17 +36,24 @@ void perform(FormFixture &f, Gesture gesture)
     case Gesture::Hover:
         f.moveTo({100, 100});
         break;
-    case Gesture::HoldStill: // the sampler sees the last held move, whatever follows
-        f.drag({{100, 100}, {100, 100}});
+    case Gesture::HoldStill:
+        f.hold({{100, 100}, {100, 100}});
         break;
     case Gesture::DragOut:
-        f.drag({{10, 10}, {5, 5}, {-20, -5}});
+        f.hold({{10, 10}, {5, 5}, {-20, -5}});
         break;
     case Gesture::DragToXZero:
-        f.drag({{5, 50}, {0, 50}});
+        f.hold({{5, 50}, {0, 50}});
         break;
     case Gesture::PressOnGreyThenOverPicture:
         f.drag({{500, 200}, {300, 200}, {80, 200}});
+        break;
+    case Gesture::Release: // and no move after it
+        f.drag({{100, 100}, {120, 100}});
+        break;
+    case Gesture::RightClickWhileHeld:
+        f.hold({{100, 100}, {120, 100}});
+        f.clickAt({120, 100}, Qt::RightButton, Qt::LeftButton);
         break;
     }
 }
@@ -76,6 +91,10 @@ void PhaseTest::sampler_data()
         << Gesture::DragToXZero << Sample{0, 50} << QPoint(1, 50) << true;
     QTest::newRow("press on the grey: nothing reaches the picture")
         << Gesture::PressOnGreyThenOverPicture << Sample{0, 0} << QPoint(80, 200) << false;
+    QTest::newRow("released without a move after it: pen up")
+        << Gesture::Release << Sample{0, 0} << QPoint(120, 100) << true;
+    QTest::newRow("a right click while the left is held: still down")
+        << Gesture::RightClickWhileHeld << Sample{120, 100} << QPoint(120, 100) << true;
 }
 
 void PhaseTest::sampler()
@@ -116,7 +135,7 @@ void PhaseTest::samplerNeverStoresPastTheLastSlot()
     FormFixture f;
     f.startPhase();
     f.trace.Zaehler = TraceSlots - 1;
-    f.drag({{10, 10}, {30, 40}});
+    f.hold({{10, 10}, {30, 40}});
     f.clock.advance(100);
     QCOMPARE(f.trace.Zaehler, TraceSlots);
     QCOMPARE(f.trace.SpurX[TraceSlots - 1], 30);
@@ -171,7 +190,7 @@ void PhaseTest::restartWipesStrokesAndStartsAtSlotZero()
 {
     FormFixture f;
     f.startPhase();
-    f.drag({{40, 100}, {80, 150}});
+    f.hold({{40, 100}, {80, 150}});
     f.clock.advance(5000);
     QCOMPARE(f.screen().pixel(80, 150), Colours::Black);
     QCOMPARE(f.form->Restzeit, 35);

@@ -5,6 +5,7 @@
 #include "support/FormFixture.h"
 #include "support/Sequences.h"
 #include "ui/Label.h"
+#include "ui/Layout.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,8 @@ private slots:
     void heldInputKeepsItsOrderBehindLaterInput();
     void missedTicksFireOnceAfterwards();
     void closeDuringTalkClosesAfterIt();
+    void inputHeldBehindACloseIsDropped();
+    void secondClickOfADoubleClickGoesToTheButtonOfferedAfterwards();
     void failureIsReportedAndTheProgramGoesOn();
 };
 
@@ -97,10 +100,8 @@ void DispatchTest::closeDuringTalkClosesAfterIt()
     FormFixture f;
     bool visibleAtEnd = false;
     f.clock.setOnPause([&](int) {
-        if (f.clock.pauses().size() == 2) {
-            QCloseEvent close;
-            QGuiApplication::sendEvent(f.form->windowHandle(), &close);
-        }
+        if (f.clock.pauses().size() == 2)
+            f.requestClose();
         visibleAtEnd = f.form->isVisible();
     });
     f.click(f.form->Hallo);
@@ -109,6 +110,41 @@ void DispatchTest::closeDuringTalkClosesAfterIt()
     QVERIFY(f.form->isVisible());
     f.settle();
     QVERIFY(!f.form->isVisible());
+}
+
+// A sequence started after the close would keep the program alive without a window.
+void DispatchTest::inputHeldBehindACloseIsDropped()
+{
+    FormFixture f;
+    f.clock.setOnPause([&](int) {
+        if (f.clock.pauses().size() == 2)
+            f.requestClose();
+        if (f.clock.pauses().size() == 3) {
+            f.clickAt(Layout::Loudspeaker.center());
+            f.press(Qt::Key_Return);
+        }
+    });
+    f.click(f.form->Hallo);
+    f.settle();
+    QVERIFY(!f.form->isVisible());
+    QCOMPARE(f.clock.pauses().size(), Sequences::PlainTalkPauses);
+}
+
+void DispatchTest::secondClickOfADoubleClickGoesToTheButtonOfferedAfterwards()
+{
+    FormFixture f;
+    const QPoint loudspeaker = Layout::Loudspeaker.center();
+    f.clock.setOnPause([&](int) {
+        if (f.clock.pauses().size() == 1)
+            f.finishDoubleClick(loudspeaker);
+    });
+    f.clickAt(loudspeaker); // the crossed-out loudspeaker: the subtitled talk
+    f.settle();
+    // Then the plain loudspeaker, in its place since the talk, plays the plain talk.
+    QCOMPARE(f.clock.pauses().size(), Sequences::SubtitledTalkPauses + Sequences::PlainTalkPauses);
+    QVERIFY(f.form->BitBtn2->isVisible());
+    QVERIFY(!f.form->BitBtn1->isDown());
+    QVERIFY(!f.form->BitBtn2->isDown());
 }
 
 void DispatchTest::failureIsReportedAndTheProgramGoesOn()

@@ -5,6 +5,7 @@
 #include "ui/Layout.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -26,10 +27,23 @@ const std::array<QImage, 8> &frames()
     return images;
 }
 
+// A mouse event as the window system delivers it; Qt marks the second press of a
+// double-click, which its public constructors cannot.
+class WindowMouseEvent final : public QMouseEvent
+{
+public:
+    WindowMouseEvent(QWindow *window, QEvent::Type type, const QPoint &point, Qt::MouseButton button,
+                     Qt::MouseButtons buttons)
+        : QMouseEvent(type, point, point, window->mapToGlobal(point), button, buttons, Qt::NoModifier)
+    {
+    }
+    void markCreatedDoubleClick() { m_doubleClick = true; }
+};
+
 void sendMouse(QWindow *window, QEvent::Type type, const QPoint &point, Qt::MouseButton button,
                Qt::MouseButtons buttons)
 {
-    QMouseEvent event(type, point, point, window->mapToGlobal(point), button, buttons, Qt::NoModifier);
+    WindowMouseEvent event(window, type, point, button, buttons);
     QGuiApplication::sendEvent(window, &event);
 }
 
@@ -65,11 +79,11 @@ FormFixture::FormFixture()
 
 FormFixture::~FormFixture() = default;
 
-void FormFixture::clickAt(const QPoint &point)
+void FormFixture::clickAt(const QPoint &point, Qt::MouseButton button, Qt::MouseButtons held)
 {
     QWindow *window = form->windowHandle();
-    sendMouse(window, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(window, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+    sendMouse(window, QEvent::MouseButtonPress, point, button, held | button);
+    sendMouse(window, QEvent::MouseButtonRelease, point, button, held);
 }
 
 void FormFixture::click(QPushButton *button)
@@ -84,16 +98,42 @@ void FormFixture::press(Qt::Key key)
 
 void FormFixture::drag(const QList<QPoint> &path, Qt::MouseButton button)
 {
+    hold(path, button);
+    release(path.last(), button);
+}
+
+void FormFixture::hold(const QList<QPoint> &path, Qt::MouseButton button)
+{
     QWindow *window = form->windowHandle();
     sendMouse(window, QEvent::MouseButtonPress, path.first(), button, button);
     for (const QPoint &point : path.mid(1))
         sendMouse(window, QEvent::MouseMove, point, Qt::NoButton, button);
-    sendMouse(window, QEvent::MouseButtonRelease, path.last(), button, Qt::NoButton);
+}
+
+void FormFixture::release(const QPoint &point, Qt::MouseButton button)
+{
+    sendMouse(form->windowHandle(), QEvent::MouseButtonRelease, point, button, Qt::NoButton);
 }
 
 void FormFixture::moveTo(const QPoint &point)
 {
     sendMouse(form->windowHandle(), QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton);
+}
+
+void FormFixture::finishDoubleClick(const QPoint &point)
+{
+    QWindow *window = form->windowHandle();
+    WindowMouseEvent press(window, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
+    press.markCreatedDoubleClick();
+    QGuiApplication::sendEvent(window, &press);
+    sendMouse(window, QEvent::MouseButtonDblClick, point, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+}
+
+void FormFixture::requestClose()
+{
+    QCloseEvent close;
+    QGuiApplication::sendEvent(form->windowHandle(), &close);
 }
 
 void FormFixture::startPhase()

@@ -38,12 +38,20 @@ struct FormFixture {
     bool shown = false; // exposed and active
 
     // Real input through the window, as the window system would deliver it.
-    void clickAt(const QPoint &point);
+    // A click of button, with the buttons in held kept down all the while.
+    void clickAt(const QPoint &point, Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons held = {});
     void click(QPushButton *button);
     void press(Qt::Key key);
     // A button down at the first point, moves, and up at the last.
     void drag(const QList<QPoint> &path, Qt::MouseButton button = Qt::LeftButton);
+    // The same, with the button still held at the end; release() lets it go.
+    void hold(const QList<QPoint> &path, Qt::MouseButton button = Qt::LeftButton);
+    void release(const QPoint &point, Qt::MouseButton button = Qt::LeftButton);
     void moveTo(const QPoint &point); // with no button held
+    // What follows the first click of a double-click: the second press, marked as the one
+    // that makes the double-click, the double-click and the release.
+    void finishDoubleClick(const QPoint &point);
+    void requestClose(); // as the window manager asks
 
     // The steps of a visit, as a child takes them.
     void talk() { click(form->Hallo); }
