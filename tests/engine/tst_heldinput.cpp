@@ -146,10 +146,12 @@ void HeldInputTest::rebuiltAsItWasCaptured()
 {
     QFETCH(Maker, make);
     const std::unique_ptr<QEvent> original = make();
+    // Read first: a new event for the same device overwrites the points of the old one.
+    const QVariantMap expected = fields(*original);
     const std::optional<HeldInput> held = HeldInput::capture(*original);
     QVERIFY(held);
     const std::unique_ptr<QEvent> rebuilt = held->rebuild();
-    QCOMPARE(fields(*rebuilt), fields(*original));
+    QCOMPARE(fields(*rebuilt), expected);
 }
 
 void HeldInputTest::otherEventsAreNotHeld()
