@@ -88,13 +88,19 @@ void Dispatch::deliverHeld()
     }
 }
 
+// Input still on its way to a window that has closed is dropped, like input held behind the
+// close: a sequence it started would keep the program running.
 bool Dispatch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event == m_delivering || !holdsInput() || watched != m_window.windowHandle())
+    if (event == m_delivering || watched != m_window.windowHandle())
+        return false;
+    const bool closed = !m_window.isVisible();
+    if (!closed && !holdsInput())
         return false;
     std::optional<HeldInput> held = HeldInput::capture(*event);
-    if (!held)
+    if (!held || (closed && held->type() == QEvent::Close))
         return false;
-    m_held.push_back(std::move(*held));
+    if (!closed)
+        m_held.push_back(std::move(*held));
     return true;
 }

@@ -27,27 +27,25 @@ const std::array<QImage, 8> &frames()
     return images;
 }
 
-// A mouse event as the window system delivers it; Qt marks the second press of a
-// double-click, which its public constructors cannot.
-class WindowMouseEvent final : public QMouseEvent
+// Qt marks the second press of a double-click; its public constructors cannot.
+class MarkedMouseEvent final : public QMouseEvent
 {
 public:
-    WindowMouseEvent(QWindow *window, QEvent::Type type, const QPoint &point, Qt::MouseButton button,
-                     Qt::MouseButtons buttons)
-        : QMouseEvent(type, point, point, window->mapToGlobal(point), button, buttons, Qt::NoModifier)
-    {
-    }
+    using QMouseEvent::QMouseEvent;
     void markCreatedDoubleClick() { m_doubleClick = true; }
 };
 
+} // namespace
+
 void sendMouse(QWindow *window, QEvent::Type type, const QPoint &point, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
+               Qt::MouseButtons buttons, quint64 timestamp, bool createdDoubleClick)
 {
-    WindowMouseEvent event(window, type, point, button, buttons);
+    MarkedMouseEvent event(type, point, point, window->mapToGlobal(point), button, buttons, Qt::NoModifier);
+    event.setTimestamp(timestamp);
+    if (createdDoubleClick)
+        event.markCreatedDoubleClick();
     QGuiApplication::sendEvent(window, &event);
 }
-
-} // namespace
 
 PaintCounter::PaintCounter(QWidget *window, const QRect &area) : m_area(area)
 {
@@ -123,9 +121,7 @@ void FormFixture::moveTo(const QPoint &point)
 void FormFixture::finishDoubleClick(const QPoint &point)
 {
     QWindow *window = form->windowHandle();
-    WindowMouseEvent press(window, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
-    press.markCreatedDoubleClick();
-    QGuiApplication::sendEvent(window, &press);
+    sendMouse(window, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton, 0, true);
     sendMouse(window, QEvent::MouseButtonDblClick, point, Qt::LeftButton, Qt::LeftButton);
     sendMouse(window, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QPushButton;
+class QWindow;
 
 // Counts the paint events that bring the whole of an area of the window to the screen.
 class PaintCounter : public QObject
@@ -67,6 +68,11 @@ struct FormFixture {
     QImage screen() const;
     QImage message() const; // the message line as the surface holds it
 };
+
+// Sends a mouse event to the window as the window system delivers it: timestamp stamps it,
+// and createdDoubleClick marks the press that Qt follows with a double-click.
+void sendMouse(QWindow *window, QEvent::Type type, const QPoint &point, Qt::MouseButton button,
+               Qt::MouseButtons buttons, quint64 timestamp = 0, bool createdDoubleClick = false);
 
 // Applies the program's look once for the whole test executable.
 void prepareApplication();
