@@ -19,6 +19,7 @@ constexpr QRgb Lime = qRgb(0, 255, 0);
 const QRect Picture(0, 0, 500, 375);
 const QRect Mouth(QPoint(264, 226), QPoint(326, 252));
 const QRect Message(88, 408, 409, 33);
+const QRect Loudspeaker(8, 408, 73, 33);
 
 struct StepButton {
     const char *name;
@@ -67,6 +68,8 @@ private slots:
     void enterPlaysTheTalk();
     void wholeVisit();
     void closeDuringTalkTakesEffectAfterIt();
+    void clickHeldBehindACloseIsDropped();
+    void doubleClickOnTheLoudspeakerPlaysBothTalks();
     void pingsAreAnsweredDuringTalk();
     void centredByItsFrameUnderAWindowManager();
 
@@ -285,6 +288,40 @@ void EndToEndTest::closeDuringTalkTakesEffectAfterIt()
     QVERIFY(m_program.waitForFinished(15000));
     QVERIFY(elapsed.elapsed() >= 9800);
     QCOMPARE(m_program.exitCode(), 0);
+}
+
+// A click on the loudspeaker held behind the close would start a talk after the window had
+// gone, and the program would run on without it.
+void EndToEndTest::clickHeldBehindACloseIsDropped()
+{
+    xdotool({"key", "Return"});
+    QThread::msleep(1000);
+    m_x.requestClose(m_window);
+    QThread::msleep(1000);
+    moveTo(Loudspeaker.center());
+    xdotool({"click", "1"});
+    QVERIFY(m_program.waitForFinished(15000));
+    QCOMPARE(m_program.exitCode(), 0);
+}
+
+// The first click plays the subtitled talk; the second, made during it, goes to the plain
+// loudspeaker offered afterwards, which plays the plain talk and leaves the crossed-out one.
+void EndToEndTest::doubleClickOnTheLoudspeakerPlaysBothTalks()
+{
+    const QImage crossedOut = screen().copy(Loudspeaker);
+    moveTo(Loudspeaker.center());
+    xdotool({"click", "--repeat", "2", "--delay", "120", "1"});
+    QThread::msleep(20000); // the subtitled talk takes 18.5 s
+    const QImage during = shot(QStringLiteral("double-click-second-talk"));
+    QCOMPARE(during.copy(Loudspeaker), crossedOut);
+    bool mouthMoved = false; // the plain talk is playing
+    for (int i = 0; i < 6 && !mouthMoved; ++i) {
+        QThread::msleep(250);
+        mouthMoved = screen().copy(Mouth) != during.copy(Mouth);
+    }
+    QVERIFY(mouthMoved);
+    QCOMPARE(screen().copy(Message), during.copy(Message)); // without subtitles
+    closeAndExpectExitCode0();
 }
 
 void EndToEndTest::pingsAreAnsweredDuringTalk()
