@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/DesktopId.h"
 #include "app/Failure.h"
 #include "app/Title.h"
 #include "assets/Artwork.h"
@@ -19,6 +20,7 @@ int runBartkringel(int &argc, char **argv)
     QApplication application(argc, argv);
     try {
         QApplication::setApplicationName(ApplicationTitle);
+        QApplication::setDesktopFileName(DesktopId);
         QApplication::setWindowIcon(Artwork::icon());
         applyAppearance();
 

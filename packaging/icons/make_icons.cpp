@@ -1,0 +1,242 @@
+// Writes Santa's icon in every size the desktop asks for, as PNG files into one folder:
+// 16, 22, 24 and 48 pixels drawn for their size below, 32 the program's own icon, and 64, 128
+// and 256 the 32 enlarged by whole pixels. Run by the build; its output is installed into the
+// hicolor icon theme.
+//
+// Usage: bartkringel_icons FOLDER      writes FOLDER/16x16.png ... FOLDER/256x256.png
+
+#include "assets/Artwork.h"
+
+#include <QDir>
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+namespace {
+
+// The 16 Windows colours, with the letters of the tables in assets/Artwork.cpp.
+struct PaletteEntry {
+    char key;
+    QRgb colour;
+};
+
+constexpr std::array<PaletteEntry, 16> WindowsColours{{
+    {'k', 0xff000000}, // black
+    {'m', 0xff800000}, // maroon
+    {'g', 0xff008000}, // green
+    {'o', 0xff808000}, // olive
+    {'n', 0xff000080}, // navy
+    {'p', 0xff800080}, // purple
+    {'t', 0xff008080}, // teal
+    {'s', 0xffc0c0c0}, // silver
+    {'e', 0xff808080}, // grey
+    {'r', 0xffff0000}, // red
+    {'l', 0xff00ff00}, // lime
+    {'y', 0xffffff00}, // yellow
+    {'b', 0xff0000ff}, // blue
+    {'f', 0xffff00ff}, // fuchsia
+    {'a', 0xff00ffff}, // aqua
+    {'w', 0xffffffff}, // white
+}};
+
+// The same Santa as the 32-pixel icon: the red cap with its tip and white bobble hanging on
+// the left, the white brim, the yellow face with aqua eyes and a red nose, the black
+// moustache and the white beard around the open red mouth, on green. Each size is drawn
+// pixel by pixel, one line of letters per row of pixels.
+
+// clang-format off
+constexpr std::array<std::string_view, 16> Santa16{
+    "ggggkkkkkkkkgggg",
+    "ggkkrrrrrrrrkkgg",
+    "gkrrrrrrrrmrrrkg",
+    "kmrkkrrrrrrmrrrk",
+    "krkgkkkkkkkkkkkk",
+    "krkgkwwwwwwwwwwk",
+    "ewwgkyykyyyykyyk",
+    "wwwgeyyayyyyayye",
+    "geegwyyyyrryyyyw",
+    "gggewyywkkkkwyyw",
+    "ggewwwwwwwwwwwwe",
+    "ggeswwwwwkkwwwse",
+    "ggeswwwwkrrkwwse",
+    "ggeswwwwwkkwwwse",
+    "gggeswwwwwwwwseg",
+    "ggggeesssssseegg",
+};
+
+constexpr std::array<std::string_view, 22> Santa22{
+    "ggggggkkkkkkkkkkgggggg",
+    "ggggkkrrrrrrrrrrkkgggg",
+    "gggkmrrrrrrrrrrrrrrkgg",
+    "ggkrmrrrrrrrrrmrrrrrkg",
+    "gkrmrrkkrrrrrrrmrrrrrk",
+    "gkmrkgkrrrrrrrrrmrrrrk",
+    "gkrrkgkkkkkkkkkkkkkkkk",
+    "gkrrkgkwwwwwwwwwwwwwwk",
+    "gkrrkgkwwwwwwwwwwwwwwk",
+    "gkkkgggkyykkyyykkyykgg",
+    "ewwwgggeyywayyyawyykgg",
+    "wwwweewwyyyyyryyyyyweg",
+    "ewwwewwwyyyykrkyyyyweg",
+    "geeeewwwyywwkkkwwyywwe",
+    "gggeswwswwwwwwwwwwswse",
+    "gggeswwwwwwwkkkwwwwwse",
+    "gggeswwwwwwkrrrkwwwwse",
+    "gggeswwwwwwwkkkwwwwwse",
+    "ggggeswwwwwwwwwwwwwseg",
+    "gggggewwwwwwwwwwwwwegg",
+    "ggggggeessssssssseeggg",
+    "ggggggggeessssseeggggg",
+};
+
+constexpr std::array<std::string_view, 24> Santa24{
+    "ggggggkkkkkkkkkkkggggggg",
+    "ggggkkrrrrrrrrrrrkkggggg",
+    "gggkmrrrrrrrrrrrrrrrkggg",
+    "ggkrmrrrrrrrrrrmrrrrrkgg",
+    "gkrmrrkkrrrrrrrrmrrrrrkg",
+    "gkmrkgkrrrrrrrrrrmrrrrkg",
+    "gkrrkgkkkkkkkkkkkkkkkkkg",
+    "gkrrkgkwwwwwwwwwwwwwwwwk",
+    "gkrrkgkwwwwwwwwwwwwwwwkg",
+    "gkkkgggkyykkyyyykkyykggg",
+    "ewwwgggeyywayyyyawyykggg",
+    "wwwweewwyyyyyrryyyyywegg",
+    "ewwwewwwyyyykrrkyyyywegg",
+    "geeeewwwyywwkkkkwwyywweg",
+    "gggewwwwwwwwwsswwwwwwweg",
+    "gggeswwswwwwwwwwwwwswseg",
+    "gggeswwwwwwwkkkkwwwwwseg",
+    "gggeswwwwwwkrrrrkwwwwseg",
+    "gggeswwwwwwkrrrrkwwwwseg",
+    "gggeswwwwwwwkkkkwwwwwseg",
+    "ggggeswwwwwwwwwwwwwwsegg",
+    "gggggewwwwwwwwwwwwwweggg",
+    "ggggggeesssssssssseegggg",
+    "ggggggggeesssssseegggggg",
+};
+
+constexpr std::array<std::string_view, 48> Santa48{
+    "ggggggggggggkkkkkkkkkkkkkkkkkkkkkkgggggggggggggg",
+    "gggggggggkkkrrrrrrrrrrrrrrrrrrrrrrkkkggggggggggg",
+    "ggggggggkrrrrrrrrrrrrrrrrrrrrrrrrrrrrkkggggggggg",
+    "gggggggkrmrrrrrrrrrrrrrrrrrrrrrrrrrrrrrkgggggggg",
+    "ggggggkrmrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrkggggggg",
+    "gggggkrmrrrrrrrrrrrrrrrrrrrrrmrrrrrrrrrrrkgggggg",
+    "gggggkrmrrrrrrrrrrrrrrrrrrrrrrmrrrrrrrrrrrkggggg",
+    "ggggkrmrrrrrrrrrrrrrrrrrrrrrrrrmrrrrrrrrrrkggggg",
+    "ggggkrrrrrrrkkkkrrrrrrrrrrrrrrrrmrrrrrrrrrrkgggg",
+    "gggkrmrrrrrkgggkrrrrrrrrrrrrrrrrrmrrrrrrrrrkgggg",
+    "gggkrmrrrrkggggkrrrrrrrrrrrrrrrrrmrrrrrrrrrkgggg",
+    "gggkrmrrrkgggggkrrrrrrrrrrrrrrrrrmrrrrrrrrrkgggg",
+    "ggkrmrrrkgggggkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkgggg",
+    "gkrmrrrkgggggkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkgg",
+    "gkrmrrrkgggggkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkgg",
+    "gkrmrrrkgggggkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkgg",
+    "gkrrrrrkgggggkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkggg",
+    "gkrrrrrkgggggkwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwkggg",
+    "gkrrrrrkggggggkyyyyykkkkyyyyyyyykkkkyyyyykkggggg",
+    "gkkkkkkkggggggeyyyyywaawyyyyyyyywaawyyyyykgggggg",
+    "ewwwwwegggggggeyyyyywaawyyyyyyyywaawyyyyykgggggg",
+    "ewwwwwwgggggggeyyyyyweewyyyyyyyyweewyyyyyegggggg",
+    "wwwwwwweeewwwwwyyyyyyyyyyyrrrryyyyyyyyyyyweggggg",
+    "wwwwwwweeewwwwwyyyyyyyyyyyrrrryyyyyyyyyyyweggggg",
+    "wwwwwwweeewwwwwyyyyyyyykyyrrrryykyyyyyyyyweggggg",
+    "ewwwwwwewwwwwwwwwyywwwwwkkkkkkkkwwwwwyywwwwegggg",
+    "ewwwwwegwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwweggg",
+    "geeeeeewwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwegg",
+    "ggggggewwwwwwwwwwwwwwwwwwsssssswwwwwwwwwwwwwwegg",
+    "ggggggewwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwegg",
+    "ggggggesswwwwwwwsswwwwwwwwwwwwwwwwwwwwsswwsssegg",
+    "ggggggesswwwwwwwwwwwwwwwwkkkkkkwwwwwwwwwwwwssegg",
+    "ggggggesswwwwwwwwwwwwwwkkrrrrrrkkwwwwwwwwwwssegg",
+    "ggggggesswwwwwwwwwwwwwwkrrrrrrrrkwwwwwwwwwwssegg",
+    "ggggggesswwwwwwwwwwwwwwkrrrrrrrrkwwwwwwwwwwssegg",
+    "ggggggesswwwwwwwwwwwwwwkrrrrrrrrkwwwwwwwwwwssegg",
+    "ggggggesswwwwwwwwwwwwwwkkrrrrrrkkwwwwwwwwwwssegg",
+    "ggggggesswwwwwwwwwwwwwwwwkkkkkkwwwwwwwwwwwwssegg",
+    "ggggggesswwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwssegg",
+    "gggggggeswwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwseggg",
+    "ggggggggeswwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwsegggg",
+    "gggggggggewwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwweggggg",
+    "gggggggggewwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwweggggg",
+    "ggggggggggewwwwwwwwwwwwwwwwwwwwwwwwwwwwwwegggggg",
+    "ggggggggggeeesssssssssssssssssssssssssseeegggggg",
+    "gggggggggggggeesssssssssssssssssssssseeggggggggg",
+    "ggggggggggggggessssssssssssssssssssssegggggggggg",
+    "gggggggggggggggeeeesssssssssssssseeeeggggggggggg",
+};
+// clang-format on
+
+// The picture of a table, or a null image if a row has the wrong length or an unknown letter.
+QImage fromTable(std::span<const std::string_view> rows)
+{
+    const int size = int(rows.size());
+    QImage image(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y) {
+        const std::string_view row = rows[std::size_t(y)];
+        if (int(row.size()) != size)
+            return {};
+        for (int x = 0; x < size; ++x) {
+            const PaletteEntry *entry = nullptr;
+            for (const PaletteEntry &candidate : WindowsColours)
+                if (candidate.key == row[std::size_t(x)])
+                    entry = &candidate;
+            if (!entry)
+                return {};
+            image.setPixel(x, y, entry->colour);
+        }
+    }
+    return image;
+}
+
+// Every pixel becomes a square of factor by factor pixels: no new colours, no blur.
+QImage enlarged(const QImage &image, int factor)
+{
+    QImage result(image.width() * factor, image.height() * factor, image.format());
+    for (int y = 0; y < result.height(); ++y)
+        for (int x = 0; x < result.width(); ++x)
+            result.setPixel(x, y, image.pixel(x / factor, y / factor));
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bartkringel_icons FOLDER\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "bartkringel_icons: cannot create %s\n", argv[1]);
+        return 1;
+    }
+
+    const QImage icon = Artwork::iconImage();
+    const std::array<QImage, 8> icons{
+        fromTable(Santa16), fromTable(Santa22), fromTable(Santa24), icon,
+        fromTable(Santa48), enlarged(icon, 2),  enlarged(icon, 4),  enlarged(icon, 8),
+    };
+    constexpr std::array<int, 8> sizes{16, 22, 24, 32, 48, 64, 128, 256};
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        const int size = sizes[i];
+        const QString name = QStringLiteral("%1x%1.png").arg(size);
+        if (icons[i].isNull() || icons[i].size() != QSize(size, size)) {
+            std::fprintf(stderr,
+                         "bartkringel_icons: the %dx%d icon's table is not %d rows of %d known letters\n",
+                         size, size, size, size);
+            return 1;
+        }
+        if (!icons[i].save(folder.filePath(name), "PNG")) {
+            std::fprintf(stderr, "bartkringel_icons: cannot write %s\n", qPrintable(folder.filePath(name)));
+            return 1;
+        }
+    }
+    return 0;
+}
