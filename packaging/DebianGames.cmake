@@ -1,7 +1,9 @@
 # Run by CPack between installing into its staging folder and making the Debian package.
 # A plain install puts the program in bin/; Debian keeps the programs of section games in
-# /usr/games (Debian Policy 11.11), where a desktop session's PATH finds them too.
+# /usr/games (Debian Policy 11.11). The menu entry then names the program by its place, so
+# that it starts whatever PATH a session has (root's, for one, has no /usr/games).
 set(staged "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+set(program "${CPACK_PACKAGING_INSTALL_PREFIX}/games/bartkringel")
 if(NOT EXISTS "${staged}/bin/bartkringel")
     message(FATAL_ERROR "DebianGames.cmake: no ${staged}/bin/bartkringel to move")
 endif()
@@ -11,3 +13,13 @@ file(GLOB left "${staged}/bin/*")
 if(NOT left)
     file(REMOVE_RECURSE "${staged}/bin")
 endif()
+
+file(GLOB entries "${staged}/share/applications/*.desktop")
+foreach(entry IN LISTS entries)
+    file(READ "${entry}" text)
+    string(REGEX REPLACE "\nExec=bartkringel\n" "\nExec=${program}\n" changed "${text}")
+    if(changed STREQUAL text)
+        message(FATAL_ERROR "DebianGames.cmake: no line Exec=bartkringel in ${entry}")
+    endif()
+    file(WRITE "${entry}" "${changed}")
+endforeach()
