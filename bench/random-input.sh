@@ -138,7 +138,9 @@ start_x() {
     local n
     for n in $(seq 60 99); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+        # -noreset: when its last client leaves, a resetting server refuses the next one
+        # for a moment, and the window manager might be that one.
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 50); do
             DISPLAY=:$n xdpyinfo >/dev/null 2>&1 && break
@@ -203,12 +205,15 @@ start_window_manager() {
   </mouse>
 </openbox_config>
 EOF
-    openbox --sm-disable --config-file "$state/rc.xml" >"$out/openbox.log" 2>&1 &
+    openbox --sm-disable --config-file "$state/rc.xml" >>"$out/openbox.log" 2>&1 &
     openbox_pid=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$openbox_pid" 2>/dev/null || break
         sleep 0.1
     done
+    echo "openbox did not start; see $out/openbox.log" >&2
+    exit 1
 }
 
 build_helper() {
@@ -222,7 +227,7 @@ ldd "$binary" 2>/dev/null | grep -q 'libasan\|libubsan' && sanitized=yes
 # --- The program. ---
 run=0 win='' ox=0 oy=0
 run_start=0 gone_since='' close_pending=() last_gone_index=''
-declare -a exit_codes=() findings=()
+declare -a exit_codes=() findings=() close_to_exit=()
 restarts=0 kills=0 close_lost=0 vanished=0 iconified=0 failure_boxes=0 no_window=0
 declare -A seen_box=()
 index=0          # number of actions sent so far; the current one has this index
@@ -247,6 +252,8 @@ start_program() {
             atomic_write "$state/window" "$win"
             read -r _ ox oy < <("$helper" state "$win")
             event "start pid=$pid window=$win origin=$ox,$oy after_action=$index"
+            sleep 0.3 # openbox focuses the new window
+            tick
             due=$((due + now - began)) # the schedule waits for the window
             return 0
         fi
@@ -276,8 +283,11 @@ on_exit() {
     event "exit code=$code pid=$pid last_action=$index pending_closes=${close_pending[*]:-none}"
     exit_codes+=("$code")
     [ "$code" -eq 0 ] || findings+=("run $run: exit code $code after action $index (seed $seed); stderr $out/run-$run.stderr")
-    [ ${#close_pending[@]} -gt 0 ] ||
+    if [ ${#close_pending[@]} -gt 0 ]; then
+        close_to_exit+=($((now - ${close_pending[0]#*@}))) # from the first close request still pending
+    else
         findings+=("run $run: exited (code $code) with no close request pending, after action $index (seed $seed)")
+    fi
     pid='' win=''
     atomic_write "$state/window" 0
     if [ "$ending" -eq 0 ]; then
@@ -319,6 +329,12 @@ check_program() {
     fi
     checks=$((checks + 1))
     [ $((checks % 5)) -ne 0 ] || check_boxes
+    if ! kill -0 "$openbox_pid" 2>/dev/null; then # figures without a window manager mean little
+        wait "$openbox_pid" 2>/dev/null
+        findings+=("openbox ended by itself after action $index (seed $seed), started again; see $out/openbox.log")
+        event "openbox ended; starting it again"
+        start_window_manager
+    fi
     read -r st x y < <("$helper" state "$win")
     tick
     case $st in
@@ -748,6 +764,7 @@ rss_minutes=$(awk '
     echo "  pauses        $(kinds 'pause '); double clicks on the loudspeaker ${count[double click on the loudspeaker]:-0}"
     echo "runs            $run ($restarts restarts, $kills killed by this script)"
     echo "exit codes      $(printf '%s\n' "${exit_codes[@]}" | grep . | histogram)"
+    echo "close to exit   $(printf '%s\n' "${close_to_exit[@]}" | grep . | sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%d exits after a close request: median %.1f s, slowest %.1f s (a sequence holds the close)", NR, v[int((NR + 1) / 2)] / 1000, v[NR] / 1000; else printf "none" }')"
     echo "close lost      $close_lost; window gone without a close request: $vanished; no window at start: $no_window"
     echo "failure boxes   $failure_boxes; iconified and restored: $iconified"
     echo "sanitizer       $san_total findings; other stderr lines: $other_lines; logs $out/run-*.stderr"
