@@ -36,8 +36,8 @@ constexpr std::array<PaletteEntry, 16> WindowsColours{{
     {'w', 0xffffffff}, // white
 }};
 
-// Icon pixels left out by the icon's mask.
-constexpr char IconTransparent = ' ';
+// Pixels left out, as the icon's mask leaves them out.
+constexpr char Transparent = ' ';
 
 // A loudspeaker seen from the front: the navy body on the left, the cone on the right.
 constexpr std::array<std::string_view, GlyphSize> Loudspeaker{
@@ -91,11 +91,12 @@ int colourIndex(char key)
     for (std::size_t i = 0; i < WindowsColours.size(); ++i)
         if (WindowsColours[i].key == key)
             return int(i);
-    return -1;
+    return key == Transparent ? int(WindowsColours.size()) : -1;
 }
 
-// An indexed picture of a table: the 16 colours, and index 16 transparent for the icon's mask.
-QImage fromTable(std::span<const std::string_view> rows)
+} // namespace
+
+QImage pixelArt(std::span<const std::string_view> rows)
 {
     const int size = int(rows.size());
     QImage image(size, size, QImage::Format_Indexed8);
@@ -104,17 +105,19 @@ QImage fromTable(std::span<const std::string_view> rows)
         colours.append(entry.colour);
     colours.append(qRgba(0, 0, 0, 0));
     image.setColorTable(colours);
-    for (int y = 0; y < size; ++y)
+    for (int y = 0; y < size; ++y) {
+        const std::string_view row = rows[std::size_t(y)];
+        if (int(row.size()) != size)
+            return {};
         for (int x = 0; x < size; ++x) {
-            const char key = rows[std::size_t(y)][std::size_t(x)];
-            const int index = key == IconTransparent ? int(WindowsColours.size()) : colourIndex(key);
-            Q_ASSERT(index >= 0);
+            const int index = colourIndex(row[std::size_t(x)]);
+            if (index < 0)
+                return {};
             image.setPixel(x, y, uint(index));
         }
+    }
     return image;
 }
-
-} // namespace
 
 QImage frame(int number)
 {
@@ -129,9 +132,9 @@ QImage frame(int number)
 QImage glyphTable(int number)
 {
     if (number == 1)
-        return fromTable(Loudspeaker);
+        return pixelArt(Loudspeaker);
     if (number == 2)
-        return fromTable(LoudspeakerOff);
+        return pixelArt(LoudspeakerOff);
     return {};
 }
 
@@ -152,7 +155,7 @@ QImage glyph(int number)
 
 QImage iconImage()
 {
-    return fromTable(SantaIcon).convertToFormat(QImage::Format_ARGB32);
+    return pixelArt(SantaIcon).convertToFormat(QImage::Format_ARGB32);
 }
 
 QIcon icon()

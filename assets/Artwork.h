@@ -3,6 +3,9 @@
 #include <QIcon>
 #include <QImage>
 
+#include <span>
+#include <string_view>
+
 // Santa's built-in pictures. Each call decodes anew; callers keep what they need.
 namespace Artwork {
 
@@ -25,5 +28,11 @@ QImage glyphTable(int number);
 
 // The icon's picture with its mask applied (ARGB32).
 QImage iconImage();
+
+// A square picture drawn as a table of letters, one row of pixels a line, in the 16 Windows
+// colours (k black, m maroon, g green, o olive, n navy, p purple, t teal, s silver, e grey,
+// r red, l lime, y yellow, b blue, f fuchsia, a aqua, w white; a blank is transparent), with
+// those 17 entries as its colour table. Null if a row has the wrong length or an unknown letter.
+QImage pixelArt(std::span<const std::string_view> rows);
 
 } // namespace Artwork

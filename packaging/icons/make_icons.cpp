@@ -18,35 +18,10 @@
 
 namespace {
 
-// The 16 Windows colours, with the letters of the tables in assets/Artwork.cpp.
-struct PaletteEntry {
-    char key;
-    QRgb colour;
-};
-
-constexpr std::array<PaletteEntry, 16> WindowsColours{{
-    {'k', 0xff000000}, // black
-    {'m', 0xff800000}, // maroon
-    {'g', 0xff008000}, // green
-    {'o', 0xff808000}, // olive
-    {'n', 0xff000080}, // navy
-    {'p', 0xff800080}, // purple
-    {'t', 0xff008080}, // teal
-    {'s', 0xffc0c0c0}, // silver
-    {'e', 0xff808080}, // grey
-    {'r', 0xffff0000}, // red
-    {'l', 0xff00ff00}, // lime
-    {'y', 0xffffff00}, // yellow
-    {'b', 0xff0000ff}, // blue
-    {'f', 0xffff00ff}, // fuchsia
-    {'a', 0xff00ffff}, // aqua
-    {'w', 0xffffffff}, // white
-}};
-
 // The same Santa as the 32-pixel icon: the red cap with its tip and white bobble hanging on
 // the left, the white brim, the yellow face with aqua eyes and a red nose, the black
 // moustache and the white beard around the open red mouth, on green. Each size is drawn
-// pixel by pixel, one line of letters per row of pixels.
+// pixel by pixel, one line of letters per row of pixels, in the letters of Artwork::pixelArt.
 
 // clang-format off
 constexpr std::array<std::string_view, 16> Santa16{
@@ -172,26 +147,11 @@ constexpr std::array<std::string_view, 48> Santa48{
 };
 // clang-format on
 
-// The picture of a table, or a null image if a row has the wrong length or an unknown letter.
+// The picture of a table in the icon's format, or a null image if the table is malformed.
 QImage fromTable(std::span<const std::string_view> rows)
 {
-    const int size = int(rows.size());
-    QImage image(size, size, QImage::Format_ARGB32);
-    for (int y = 0; y < size; ++y) {
-        const std::string_view row = rows[std::size_t(y)];
-        if (int(row.size()) != size)
-            return {};
-        for (int x = 0; x < size; ++x) {
-            const PaletteEntry *entry = nullptr;
-            for (const PaletteEntry &candidate : WindowsColours)
-                if (candidate.key == row[std::size_t(x)])
-                    entry = &candidate;
-            if (!entry)
-                return {};
-            image.setPixel(x, y, entry->colour);
-        }
-    }
-    return image;
+    const QImage image = Artwork::pixelArt(rows);
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
 }
 
 // Every pixel becomes a square of factor by factor pixels: no new colours, no blur.
