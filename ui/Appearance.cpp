@@ -1,5 +1,6 @@
 #include "ui/Appearance.h"
 
+#include "ui/ButtonStyle.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
 
@@ -32,7 +33,7 @@ QPalette windowPalette()
 void applyAppearance()
 {
     Fonts::load();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QApplication::setStyle(new ButtonStyle(QStyleFactory::create(QStringLiteral("Windows"))));
     QApplication::setPalette(windowPalette());
     QApplication::setFont(Fonts::sansSerif(ControlFontPixels));
 }
