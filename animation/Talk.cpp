@@ -40,7 +40,8 @@ void TForm1::BitBtn1Click()
 }
 
 // Each subtitle frame shows a mouth picture and the next subtitle. The third mouth picture
-// is hidden before its pause, yet stays on screen through it: hiding draws nothing.
+// is hidden before its pause, yet stays on screen through it: hiding draws nothing. Screen
+// readers are told the whole greeting once, not each subtitle.
 void TForm1::BitBtn2Click()
 {
     showLoudspeaker(BitBtn2, BitBtn1);
@@ -52,7 +53,7 @@ void TForm1::BitBtn2Click()
         const Frame &mouth = mouths[i % 3];
         mouth.picture->show();
         mouth.picture->repaint();
-        Label1->setCaption(subtitle(Begruessung, i));
+        Label1->setCaptionPart(subtitle(Begruessung, i), Begruessung);
         Label1->repaint();
         if (mouth.picture == Image4) {
             mouth.picture->hide();

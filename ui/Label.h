@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 // A label: its background colour over its whole rectangle and its caption on one line from
 // the top edge, centred and cut off at the edges.
 class Label final : public SurfaceItem
@@ -22,9 +24,24 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
 
+    // The caption shows a part of a longer text that runs through the label a piece at a
+    // time, as the subtitles do.
+    void setCaptionPart(const QString &part, const QString &whole);
+
+    // What the label says as a whole, for screen readers: its caption, or the whole text its
+    // caption shows a part of. The listener hears every change of it, once per whole text.
+    QString spokenText() const { return m_spoken; }
+    using SpokenListener = std::function<void(const QString &before)>;
+    void setSpokenListener(SpokenListener listener) { m_spokenListener = std::move(listener); }
+
     void paint(QPainter &painter) const override;
 
 private:
+    void showCaption(const QString &caption);
+    void say(const QString &spoken);
+
     Style m_style;
     QString m_caption;
+    QString m_spoken;
+    SpokenListener m_spokenListener;
 };

@@ -3,6 +3,7 @@
 #include "assets/Artwork.h"
 #include "engine/Clock.h"
 #include "engine/Timer.h"
+#include "ui/Accessibility.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
@@ -68,6 +69,7 @@ TForm1::TForm1(Clock &clock, Trace &trace, Reporter reportFailure)
       m_dispatch(*this, clock, std::move(reportFailure))
 {
     Form1 = this;
+    Accessibility::install();
     setWindowTitle(WindowCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(Layout::Client);
@@ -76,6 +78,7 @@ TForm1::TForm1(Clock &clock, Trace &trace, Reporter reportFailure)
     setFocusPolicy(Qt::NoFocus);
 
     createControls();
+    Accessibility::expose(*this);
     connectHandlers();
     m_dispatch.setAfterHandler([this] { m_surface.paintMarked(); });
     m_dispatch.guard([this] { FormCreate(); });
@@ -84,6 +87,7 @@ TForm1::TForm1(Clock &clock, Trace &trace, Reporter reportFailure)
 
 TForm1::~TForm1()
 {
+    Accessibility::forget(*this);
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -155,7 +159,8 @@ QPushButton *TForm1::createStepButton(const QRect &resting, const QString &capti
     return button;
 }
 
-// The hint is the button's accessible name; like every hint of the window it never shows.
+// The hint is the button's accessible name while it is shown; like every hint of the window
+// it never shows.
 QPushButton *TForm1::createLoudspeaker(int glyph, const QString &hint)
 {
     auto *button = new QPushButton(this);
@@ -163,7 +168,7 @@ QPushButton *TForm1::createLoudspeaker(int glyph, const QString &hint)
     button->setIcon(QPixmap::fromImage(Artwork::glyph(glyph)));
     button->setIconSize(Layout::GlyphSize);
     button->setAutoDefault(true);
-    button->setAccessibleName(hint);
+    Accessibility::nameWhileShown(button, hint);
     return button;
 }
 

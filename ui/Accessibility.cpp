@@ -1,0 +1,390 @@
+#include "ui/Accessibility.h"
+
+#include "ui/Label.h"
+#include "ui/Picture.h"
+#include "ui/Unit1.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString PictureName = QStringLiteral("Weihnachtsmann");
+const QString CardName = QStringLiteral("Grußkarte");
+
+// Text that can be read but not changed: no caret, no selection, one run of attributes.
+class ReadOnlyText : public QAccessibleTextInterface
+{
+public:
+    virtual QString spoken() const = 0;
+
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        return spoken().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(spoken().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+};
+
+// Something drawn on the window surface: it has no widget, so the window is its parent.
+class SurfaceAccessible : public QAccessibleInterface
+{
+public:
+    explicit SurfaceAccessible(TForm1 &form) : m_form(form) {}
+
+    virtual bool shown() const = 0;
+    virtual QRect area() const = 0; // in client pixels
+
+    bool isValid() const override { return true; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_form.windowHandle(); }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(&m_form); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override { return {m_form.mapToGlobal(area().topLeft()), area().size()}; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !shown();
+        return state;
+    }
+
+protected:
+    TForm1 &m_form;
+};
+
+// The eight stacked pictures are one picture to a screen reader: Santa, whichever pose
+// he is in. It is gone while the strokes are replayed on the bare window.
+class PictureAccessible final : public SurfaceAccessible
+{
+public:
+    using SurfaceAccessible::SurfaceAccessible;
+
+    bool shown() const override
+    {
+        const Picture *pictures[] = {m_form.Image1, m_form.Image2, m_form.Image3, m_form.Image4,
+                                     m_form.Image5, m_form.Image6, m_form.Image7, m_form.Image8};
+        return std::any_of(std::begin(pictures), std::end(pictures),
+                           [](const Picture *picture) { return picture->isVisible(); });
+    }
+    QRect area() const override { return m_form.Image1->rect(); }
+    QAccessible::Role role() const override { return QAccessible::Graphic; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && shown() ? PictureName : QString();
+    }
+};
+
+class LabelAccessible final : public SurfaceAccessible, public ReadOnlyText
+{
+public:
+    LabelAccessible(TForm1 &form, Label *label, Label *labelled)
+        : SurfaceAccessible(form), m_label(label), m_labelled(labelled)
+    {
+    }
+
+    const Label *label() const { return m_label; }
+
+    bool shown() const override { return m_label->isVisible(); }
+    QRect area() const override { return m_label->rect(); }
+    QString spoken() const override { return shown() ? m_label->spokenText() : QString(); }
+
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = SurfaceAccessible::state();
+        state.readOnly = true;
+        return state;
+    }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? spoken() : QString(); }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface *>(this) : nullptr;
+    }
+
+    // "Restzeit:" names the countdown beside it.
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override;
+
+private:
+    Label *m_label;
+    Label *m_labelled;
+};
+
+// The window: a frame whose children are its controls and the pictures and labels on its
+// surface, in reading order.
+class FormAccessible final : public QAccessibleWidget
+{
+public:
+    explicit FormAccessible(TForm1 *form) : QAccessibleWidget(form, QAccessible::Window), m_form(*form)
+    {
+        m_picture = add(new PictureAccessible(m_form));
+        m_label5 = add(new LabelAccessible(m_form, form->Label5, form->Label6));
+        m_label6 = add(new LabelAccessible(m_form, form->Label6, nullptr));
+        m_label1 = add(new LabelAccessible(m_form, form->Label1, nullptr));
+    }
+
+    ~FormAccessible() override { forgetSurface(); }
+
+    // The labels and pictures go before the window does.
+    void forgetSurface()
+    {
+        for (QAccessible::Id id : std::exchange(m_surfaceIds, {}))
+            QAccessible::deleteAccessibleInterface(id);
+        m_picture = m_label5 = m_label6 = m_label1 = nullptr;
+    }
+
+    QAccessibleInterface *interfaceOf(const Label &label) const
+    {
+        for (QAccessibleInterface *labelInterface : {m_label5, m_label6, m_label1})
+            if (labelInterface && static_cast<LabelAccessible *>(labelInterface)->label() == &label)
+                return labelInterface;
+        return nullptr;
+    }
+
+    QAccessibleInterface *labelOf(const Label *label) const { return label ? interfaceOf(*label) : nullptr; }
+
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const std::vector<QAccessibleInterface *> all = children();
+        return index >= 0 && index < int(all.size()) ? all[std::size_t(index)] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const std::vector<QAccessibleInterface *> all = children();
+        const auto found = std::find(all.begin(), all.end(), child);
+        return found == all.end() ? -1 : int(found - all.begin());
+    }
+
+    // Controls lie above the surface, and the card above the picture.
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QAccessibleInterface *hit = nullptr;
+        for (QAccessibleInterface *child : children()) {
+            if (child->state().invisible || !child->rect().contains(x, y))
+                continue;
+            if (!hit || child->object())
+                hit = child;
+        }
+        return hit;
+    }
+
+private:
+    // Qt's register owns the interface from here; it is deleted through its id.
+    QAccessibleInterface *add(QAccessibleInterface *surfaceInterface)
+    {
+        m_surfaceIds.push_back(QAccessible::registerAccessibleInterface(surfaceInterface));
+        return surfaceInterface;
+    }
+
+    // Top to bottom, left to right; controls that were added elsewhere come last.
+    std::vector<QAccessibleInterface *> children() const
+    {
+        std::vector<QAccessibleInterface *> all;
+        if (!m_picture)
+            return all;
+        std::vector<QWidget *> placed;
+        const auto control = [&](QWidget *widget) {
+            if (!widget)
+                return;
+            placed.push_back(widget);
+            if (QAccessibleInterface *widgetInterface = QAccessible::queryAccessibleInterface(widget))
+                all.push_back(widgetInterface);
+        };
+        all.push_back(m_picture);
+        control(m_form.Memo1);
+        control(m_form.Hallo);
+        control(m_form.Malmal);
+        all.push_back(m_label5);
+        all.push_back(m_label6);
+        control(m_form.Lassehen);
+        control(m_form.Bewegmich);
+        control(m_form.BitBtn1);
+        control(m_form.BitBtn2);
+        all.push_back(m_label1);
+        for (QObject *object : m_form.children()) {
+            auto *widget = qobject_cast<QWidget *>(object);
+            if (widget && !widget->isWindow() &&
+                std::find(placed.begin(), placed.end(), widget) == placed.end())
+                control(widget);
+        }
+        return all;
+    }
+
+    TForm1 &m_form;
+    std::vector<QAccessible::Id> m_surfaceIds;
+    QAccessibleInterface *m_picture = nullptr;
+    QAccessibleInterface *m_label5 = nullptr;
+    QAccessibleInterface *m_label6 = nullptr;
+    QAccessibleInterface *m_label1 = nullptr;
+};
+
+QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+LabelAccessible::relations(QAccessible::Relation match) const
+{
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> related;
+    if (!m_labelled || !(match & QAccessible::Labelled))
+        return related;
+    if (auto *form = dynamic_cast<FormAccessible *>(parent()))
+        if (QAccessibleInterface *labelled = form->labelOf(m_labelled))
+            related.append({labelled, QAccessible::Labelled});
+    return related;
+}
+
+// The greeting card says nothing while it is hidden. Typing into it cannot happen: the card
+// only shows while the replay holds all input.
+class CardAccessible final : public QAccessibleWidget, public ReadOnlyText
+{
+public:
+    explicit CardAccessible(QPlainTextEdit *card) : QAccessibleWidget(card, QAccessible::EditableText) {}
+
+    QString spoken() const override { return shown() ? card()->toPlainText() : QString(); }
+
+    // Its viewport and scroll bars are of no use to anybody listening.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.multiLine = true;
+        return state;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return shown() ? CardName : QString();
+        case QAccessible::Value:
+            return spoken();
+        default:
+            return {};
+        }
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+private:
+    QPlainTextEdit *card() const { return static_cast<QPlainTextEdit *>(widget()); }
+    bool shown() const { return card()->isVisible(); }
+};
+
+QAccessibleInterface *interfaceFor(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(TForm1::staticMetaObject.className()))
+        return new FormAccessible(static_cast<TForm1 *>(object));
+    if (className == QLatin1String(QPlainTextEdit::staticMetaObject.className()) &&
+        qobject_cast<TForm1 *>(object->parent()))
+        return new CardAccessible(static_cast<QPlainTextEdit *>(object));
+    return nullptr;
+}
+
+FormAccessible *formInterface(TForm1 &form)
+{
+    return dynamic_cast<FormAccessible *>(QAccessible::queryAccessibleInterface(&form));
+}
+
+// A screen reader hears the new text as its name and as the text replaced.
+void tellSpoken(TForm1 &form, const Label &label, const QString &before)
+{
+    if (!QAccessible::isActive())
+        return;
+    FormAccessible *window = formInterface(form);
+    QAccessibleInterface *labelInterface = window ? window->interfaceOf(label) : nullptr;
+    if (!labelInterface || labelInterface->state().invisible)
+        return;
+    QAccessibleEvent renamed(labelInterface, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    QAccessibleTextUpdateEvent replaced(labelInterface, 0, before, label.spokenText());
+    QAccessible::updateAccessibility(&replaced);
+}
+
+// Names the control while it is shown; hidden, it has no name.
+class NameWhileShown final : public QObject
+{
+    Q_OBJECT
+public:
+    NameWhileShown(QWidget *control, const QString &name) : QObject(control), m_name(name)
+    {
+        control->installEventFilter(this);
+        control->setAccessibleName(name);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShowToParent)
+            static_cast<QWidget *>(watched)->setAccessibleName(m_name);
+        else if (event->type() == QEvent::HideToParent)
+            static_cast<QWidget *>(watched)->setAccessibleName(QString());
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
+} // namespace
+
+void Accessibility::install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(interfaceFor);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void Accessibility::expose(TForm1 &form)
+{
+    for (Label *label : {form.Label5, form.Label6, form.Label1})
+        label->setSpokenListener([&form, label](const QString &before) { tellSpoken(form, *label, before); });
+}
+
+void Accessibility::forget(TForm1 &form)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (FormAccessible *window = formInterface(form))
+        window->forgetSurface();
+}
+
+void Accessibility::nameWhileShown(QWidget *control, const QString &name)
+{
+    new NameWhileShown(control, name);
+}
+
+#include "Accessibility.moc"

@@ -1,0 +1,29 @@
+#pragma once
+
+class QString;
+class QWidget;
+class TForm1;
+
+// What screen readers are told about the window. Qt knows the buttons and the card; the
+// pictures and labels are drawn on the window surface and only exist for screen readers
+// through the interfaces made here. The window is a frame named by its caption; its children
+// come in reading order: Santa's picture, the card, the first row of buttons and the
+// countdown, the loudspeaker and the message line. A hidden control is not showing and says
+// nothing. The labels tell each whole text they show once: the countdown every second, the
+// message line the teasing and, once per subtitled talk, the greeting.
+namespace Accessibility {
+
+// Before the window tells screen readers anything: from then on Qt asks here for the
+// window's and the card's interfaces.
+void install();
+
+// Once the controls exist: the labels report what they say.
+void expose(TForm1 &form);
+
+// The window is going: the interfaces of its pictures and labels go first.
+void forget(TForm1 &form);
+
+// A control named only while it is shown.
+void nameWhileShown(QWidget *control, const QString &name);
+
+} // namespace Accessibility
