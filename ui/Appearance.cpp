@@ -23,7 +23,9 @@ QPalette windowPalette()
     palette.setColor(QPalette::Dark, QColor(Colours::DarkGrey));
     palette.setColor(QPalette::Shadow, QColor(Colours::Black));
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(Colours::DarkGrey));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(Colours::DarkGrey));
+    // No control of the window is drawn with it; a title bar drawn by Qt itself (Wayland)
+    // writes an inactive window's title with it, on Window.
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(Colours::White));
     return palette;
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QResource>
 #include <QTest>
+#include <QWindow>
 
 class StartStateTest : public QObject
 {
@@ -19,6 +20,7 @@ class StartStateTest : public QObject
 
 private slots:
     void windowIsFixedAndCaptioned();
+    void maximisingIsUndone();
     void screenPixels_data();
     void screenPixels();
     void buttons_data();
@@ -46,6 +48,17 @@ void StartStateTest::windowIsFixedAndCaptioned()
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+}
+
+// As the maximise button of a title bar drawn by Qt itself asks, whatever the flags say.
+void StartStateTest::maximisingIsUndone()
+{
+    FormFixture f;
+    f.form->windowHandle()->setWindowStates(Qt::WindowMaximized);
+    QCoreApplication::processEvents(); // the window system's answers
+    QCOMPARE(f.form->windowState(), Qt::WindowNoState);
+    QCOMPARE(f.form->windowHandle()->windowStates(), Qt::WindowNoState);
+    QCOMPARE(f.form->size(), QSize(502, 447));
 }
 
 void StartStateTest::screenPixels_data()
