@@ -23,8 +23,15 @@ QPalette windowPalette()
     palette.setColor(QPalette::Dark, QColor(Colours::DarkGrey));
     palette.setColor(QPalette::Shadow, QColor(Colours::Black));
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(Colours::DarkGrey));
-    // No control of the window is drawn with it; a title bar drawn by Qt itself (Wayland)
-    // writes an inactive window's title with it, on Window.
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(Colours::DarkGrey));
+    return palette;
+}
+
+// A title bar drawn by Qt itself (Wayland) takes the application's palette, and writes an
+// inactive window's title in the disabled WindowText, which would be grey on grey.
+QPalette titleBarPalette()
+{
+    QPalette palette = windowPalette();
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(Colours::White));
     return palette;
 }
@@ -35,6 +42,7 @@ void applyAppearance()
 {
     Fonts::load();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    QApplication::setPalette(windowPalette());
+    QApplication::setPalette(titleBarPalette());
+    QApplication::setPalette(windowPalette(), "QWidget"); // the window and its controls
     QApplication::setFont(Fonts::sansSerif(ControlFontPixels));
 }
