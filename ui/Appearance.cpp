@@ -28,12 +28,22 @@ QPalette windowPalette()
     return palette;
 }
 
+// A title bar drawn by Qt itself (Wayland) takes the application's palette, and writes an
+// inactive window's title in the disabled WindowText, which would be grey on grey.
+QPalette titleBarPalette()
+{
+    QPalette palette = windowPalette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(Colours::White));
+    return palette;
+}
+
 } // namespace
 
 void applyAppearance()
 {
     Fonts::load();
     QApplication::setStyle(new ButtonStyle(QStyleFactory::create(QStringLiteral("Windows"))));
-    QApplication::setPalette(windowPalette());
+    QApplication::setPalette(titleBarPalette());
+    QApplication::setPalette(windowPalette(), "QWidget"); // the window and its controls
     QApplication::setFont(Fonts::sansSerif(ControlFontPixels));
 }

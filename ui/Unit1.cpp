@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 TForm1 *Form1 = nullptr;
 
@@ -60,6 +61,14 @@ QFont italic(QFont font)
 {
     font.setItalic(true);
     return font;
+}
+
+// On Wayland the compositor alone places and activates windows: a client's requests are
+// ignored there, and some of them only earn a warning.
+bool platformPlacesWindows()
+{
+    static const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return !wayland;
 }
 
 } // namespace
@@ -205,11 +214,25 @@ void TForm1::connectHandlers()
     m_dispatch.connectTimer(Timer2, [this] { Timer2Timer(); });
 }
 
+// Where the window system places windows, the window opens centred and active; elsewhere
+// where the compositor puts it. A title bar drawn by Qt itself (Wayland) offers maximising
+// whatever the window's flags say: the request is taken back.
 void TForm1::showCentred()
 {
-    centreOnScreen();
+    const bool placed = platformPlacesWindows();
+    if (placed)
+        centreOnScreen();
     show();
-    activateWindow();
+    QWindow *window = windowHandle();
+    connect(
+        window, &QWindow::windowStateChanged, this,
+        [window](Qt::WindowState state) {
+            if (state == Qt::WindowMaximized)
+                window->setWindowStates(window->windowStates() & ~Qt::WindowMaximized);
+        },
+        Qt::QueuedConnection);
+    if (placed)
+        activateWindow();
 }
 
 // Centred by the outer window, with negative coordinates raised to 0.
@@ -226,7 +249,7 @@ void TForm1::centreOnScreen()
 bool TForm1::event(QEvent *event)
 {
     const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
-    if (placed && !m_painted && frameGeometry().size() != size())
+    if (placed && !m_painted && frameGeometry().size() != size() && platformPlacesWindows())
         centreOnScreen();
     if (event->type() == QEvent::Paint)
         m_painted = true;

@@ -17,13 +17,25 @@ Atom atom(Display *display, const char *name)
     return XInternAtom(display, name, False);
 }
 
+// WM_NAME, or else _NET_WM_NAME, which some programs set alone (weston's output window).
 QString windowName(Display *display, Window window)
 {
     char *name = nullptr;
-    if (!XFetchName(display, window, &name) || !name)
+    if (XFetchName(display, window, &name) && name) {
+        const QString title = QString::fromLocal8Bit(name);
+        XFree(name);
+        return title;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(display, window, atom(display, "_NET_WM_NAME"), 0, 256, False,
+                       atom(display, "UTF8_STRING"), &type, &format, &items, &remaining, &data);
+    if (!data)
         return {};
-    const QString title = QString::fromLocal8Bit(name);
-    XFree(name);
+    const QString title = QString::fromUtf8(reinterpret_cast<const char *>(data), int(items));
+    XFree(data);
     return title;
 }
 

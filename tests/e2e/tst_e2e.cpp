@@ -2,60 +2,13 @@
 // on screenshots: the start state, the talk, a whole visit, closing and the window
 // manager's pings. Screenshots land in the working folder for looking at.
 
+#include "Visit.h"
 #include "XDisplay.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
-
-namespace {
-
-constexpr QRgb Grey = qRgb(128, 128, 128);
-constexpr QRgb Black = qRgb(0, 0, 0);
-constexpr QRgb Silver = qRgb(192, 192, 192);
-constexpr QRgb PictureGreen = qRgb(0, 131, 0);
-constexpr QRgb Lime = qRgb(0, 255, 0);
-const QRect Picture(0, 0, 500, 375);
-const QRect Mouth(QPoint(264, 226), QPoint(326, 252));
-const QRect Message(88, 408, 409, 33);
-const QRect Loudspeaker(8, 408, 73, 33);
-
-struct StepButton {
-    const char *name;
-    QPoint centre;
-    int left;
-};
-const StepButton Hallo{"Hallo", {45, 392}, 8};
-const StepButton Malmal{"Mal mich!", {133, 392}, 96};
-const StepButton Lassehen{"Las mal Sehen!", {341, 392}, 297};
-const StepButton Bewegmich{"Beweg mich!", {445, 392}, 401};
-
-void xdotool(const QStringList &arguments)
-{
-    QProcess::execute(QStringLiteral("xdotool"), arguments);
-}
-
-QRect differences(const QImage &a, const QImage &b)
-{
-    QRect changed;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                changed |= QRect(x, y, 1, 1);
-    return changed;
-}
-
-bool anyPixel(const QImage &image, const QRect &area, QRgb colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixel(x, y) == colour)
-                return true;
-    return false;
-}
-
-} // namespace
 
 class EndToEndTest : public QObject
 {
@@ -74,20 +27,14 @@ private slots:
     void centredByItsFrameUnderAWindowManager();
 
 private:
-    QImage screen() const { return m_x.grab(m_client); }
+    QImage screen() const { return m_client.screen(); }
     QImage shot(const QString &name) const;
-    QPoint onScreen(const QPoint &client) const { return m_client.topLeft() + client; }
-    void moveTo(const QPoint &client) const;
-    void click(const StepButton &button) const;
-    void stroke(const QPoint &from, int toX) const; // left button held, along a row
-    bool isRaised(const StepButton &button) const;
-    bool waitUntil(const std::function<bool()> &condition, int timeoutMs) const;
     void closeAndExpectExitCode0();
 
     XDisplay m_x;
     QProcess m_program;
     unsigned long m_window = 0;
-    QRect m_client;
+    ClientArea m_client{m_x};
 };
 
 void EndToEndTest::init()
@@ -101,7 +48,7 @@ void EndToEndTest::init()
     QVERIFY(m_program.waitForStarted());
     m_window = m_x.findWindow(QStringLiteral("Bartkringel"), 10000);
     QVERIFY(m_window);
-    m_client = m_x.clientGeometry(m_window);
+    m_client.setGeometry(m_x.clientGeometry(m_window));
     QTest::qWait(300); // the first paint
 }
 
@@ -120,50 +67,6 @@ QImage EndToEndTest::shot(const QString &name) const
     return image;
 }
 
-void EndToEndTest::moveTo(const QPoint &client) const
-{
-    const QPoint point = onScreen(client);
-    // No --sync: xdotool would wait forever for a move to where the pointer already is.
-    // X input stays in order anyway.
-    xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())});
-}
-
-// A press is no movement: the stroke's first point is the first move after it, 10 pixels on.
-void EndToEndTest::stroke(const QPoint &from, int toX) const
-{
-    moveTo(from);
-    xdotool({"mousedown", "1"});
-    for (int x = from.x() + 10; x <= toX; x += 10) {
-        moveTo({x, from.y()});
-        QThread::msleep(30);
-    }
-    xdotool({"mouseup", "1"});
-}
-
-void EndToEndTest::click(const StepButton &button) const
-{
-    moveTo(button.centre);
-    xdotool({"click", "1"});
-}
-
-// A raised button reaches up to y 379; a resting one leaves grey there.
-bool EndToEndTest::isRaised(const StepButton &button) const
-{
-    return screen().pixel(button.left + 10, 381) != Grey;
-}
-
-bool EndToEndTest::waitUntil(const std::function<bool()> &condition, int timeoutMs) const
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 void EndToEndTest::closeAndExpectExitCode0()
 {
     m_x.requestClose(m_window);
@@ -174,25 +77,21 @@ void EndToEndTest::closeAndExpectExitCode0()
 
 void EndToEndTest::startState()
 {
-    QCOMPARE(m_client.size(), QSize(502, 447));
+    QCOMPARE(m_client.geometry().size(), QSize(502, 447));
     const QSize screenSize = m_x.screenSize();
-    QCOMPARE(m_client.topLeft(), QPoint((screenSize.width() - 502) / 2, (screenSize.height() - 447) / 2));
+    QCOMPARE(m_client.geometry().topLeft(),
+             QPoint((screenSize.width() - 502) / 2, (screenSize.height() - 447) / 2));
     QCOMPARE(m_x.minimumSize(m_window), QSize(502, 447));
     QCOMPARE(m_x.maximumSize(m_window), QSize(502, 447));
     QCOMPARE(m_x.wmClass(m_window), (QStringList{"bartkringel", "von Olvin"}));
 
     const QImage start = shot(QStringLiteral("start"));
-    QCOMPARE(start.pixel(500, 100), Grey);
-    QCOMPARE(start.pixel(501, 374), Grey);
-    QCOMPARE(start.pixel(250, 375), Grey);
-    QCOMPARE(start.pixel(5, 5), PictureGreen);
-    QCOMPARE(start.pixel(182, 399), qRgb(0, 128, 0));
-    QCOMPARE(start.pixel(288, 385), qRgb(255, 255, 0));
-    QCOMPARE(start.pixel(495, 440), Black);
-    QVERIFY(isRaised(Hallo));
-    QVERIFY(!isRaised(Malmal));
-    QVERIFY(!isRaised(Lassehen));
-    QVERIFY(!isRaised(Bewegmich));
+    for (const Pixel &pixel : StartPixels)
+        QCOMPARE(start.pixel(pixel.at), pixel.colour);
+    QVERIFY(m_client.isRaised(Hallo));
+    QVERIFY(!m_client.isRaised(Malmal));
+    QVERIFY(!m_client.isRaised(Lassehen));
+    QVERIFY(!m_client.isRaised(Bewegmich));
     closeAndExpectExitCode0();
 }
 
@@ -211,9 +110,9 @@ void EndToEndTest::enterPlaysTheTalk()
     }
     QVERIFY(mouthMoves > 0);
     shot(QStringLiteral("talk"));
-    QVERIFY(waitUntil([&] { return isRaised(Malmal); }, 15000));
+    QVERIFY(waitUntil([&] { return m_client.isRaised(Malmal); }, 15000));
     qInfo("talk handed over after %lld ms", elapsed.elapsed());
-    QVERIFY(!isRaised(Hallo));
+    QVERIFY(!m_client.isRaised(Hallo));
     QCOMPARE(differences(rest, screen().copy(Picture)), QRect());
     closeAndExpectExitCode0();
 }
@@ -222,16 +121,16 @@ void EndToEndTest::wholeVisit()
 {
     const QImage rest = screen().copy(Picture);
     xdotool({"key", "Return"});
-    QVERIFY(waitUntil([&] { return isRaised(Malmal); }, 15000));
-    click(Malmal);
+    QVERIFY(waitUntil([&] { return m_client.isRaised(Malmal); }, 15000));
+    m_client.click(Malmal);
 
     // One stroke along y 150, a move with the button up, a second stroke along y 300.
-    stroke({150, 150}, 250);
+    m_client.stroke({150, 150}, 250);
     QThread::msleep(200);
-    stroke({350, 300}, 400);
+    m_client.stroke({350, 300}, 400);
     // Until the pointer moves over the picture again, the sampler keeps the last held point.
-    moveTo({450, 300});
-    moveTo({450, 420});
+    m_client.moveTo({450, 300});
+    m_client.moveTo({450, 420});
     QThread::msleep(300); // let the program catch up with the input
     const QImage dots = shot(QStringLiteral("dots"));
     QCOMPARE(dots.pixel(250, 150), Black);
@@ -239,9 +138,9 @@ void EndToEndTest::wholeVisit()
     QCOMPARE(dots.pixel(205, 150), rest.pixel(205, 150)); // live painting is dots, not lines
     QCOMPARE(dots.pixel(150, 150), rest.pixel(150, 150)); // the press itself paints nothing
 
-    QVERIFY(waitUntil([&] { return isRaised(Lassehen); }, 45000));
-    QVERIFY(!isRaised(Malmal));
-    click(Lassehen);
+    QVERIFY(waitUntil([&] { return m_client.isRaised(Lassehen); }, 45000));
+    QVERIFY(!m_client.isRaised(Malmal));
+    m_client.click(Lassehen);
     QImage replayed;
     QVERIFY(waitUntil(
         [&] {
@@ -261,15 +160,15 @@ void EndToEndTest::wholeVisit()
     QCOMPARE(replayed.pixel(300, 225), Grey); // no line to where the pen went up
     QCOMPARE(replayed.pixel(10, 10), Grey);   // the pictures are gone
 
-    QVERIFY(waitUntil([&] { return isRaised(Bewegmich); }, 10000));
+    QVERIFY(waitUntil([&] { return m_client.isRaised(Bewegmich); }, 10000));
     QCOMPARE(screen().pixel(30, 330), Grey);
-    click(Bewegmich);
+    m_client.click(Bewegmich);
     QThread::msleep(1000);
     const QImage wobble = shot(QStringLiteral("wobble"));
     QVERIFY(!Mouth.contains(differences(rest, wobble.copy(Picture))));
     QVERIFY(anyPixel(wobble, Message, Lime));
-    QVERIFY(waitUntil([&] { return isRaised(Malmal); }, 12000));
-    QVERIFY(!isRaised(Bewegmich));
+    QVERIFY(waitUntil([&] { return m_client.isRaised(Malmal); }, 12000));
+    QVERIFY(!m_client.isRaised(Bewegmich));
     const QImage end = shot(QStringLiteral("end"));
     QVERIFY(!anyPixel(end, Message, Lime));
     QCOMPARE(differences(rest, end.copy(Picture)), QRect());
@@ -298,7 +197,7 @@ void EndToEndTest::clickHeldBehindACloseIsDropped()
     QThread::msleep(1000);
     m_x.requestClose(m_window);
     QThread::msleep(1000);
-    moveTo(Loudspeaker.center());
+    m_client.moveTo(Loudspeaker.center());
     xdotool({"click", "1"});
     QVERIFY(m_program.waitForFinished(15000));
     QCOMPARE(m_program.exitCode(), 0);
@@ -309,7 +208,7 @@ void EndToEndTest::clickHeldBehindACloseIsDropped()
 void EndToEndTest::doubleClickOnTheLoudspeakerPlaysBothTalks()
 {
     const QImage crossedOut = screen().copy(Loudspeaker);
-    moveTo(Loudspeaker.center());
+    m_client.moveTo(Loudspeaker.center());
     xdotool({"click", "--repeat", "2", "--delay", "120", "1"});
     QThread::msleep(20000); // the subtitled talk takes 18.5 s
     const QImage during = shot(QStringLiteral("double-click-second-talk"));
@@ -333,8 +232,8 @@ void EndToEndTest::pingsAreAnsweredDuringTalk()
         QVERIFY(ms.has_value());
         qInfo("ping answered after %.1f ms", *ms);
     }
-    QVERIFY(!isRaised(Malmal)); // still talking
-    QVERIFY(waitUntil([&] { return isRaised(Malmal); }, 15000));
+    QVERIFY(!m_client.isRaised(Malmal)); // still talking
+    QVERIFY(waitUntil([&] { return m_client.isRaised(Malmal); }, 15000));
     closeAndExpectExitCode0();
 }
 

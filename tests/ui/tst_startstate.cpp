@@ -8,10 +8,15 @@
 #include "ui/Picture.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResource>
 #include <QTest>
+#include <QWindow>
+
+#include <cstdlib>
 
 class StartStateTest : public QObject
 {
@@ -19,6 +24,8 @@ class StartStateTest : public QObject
 
 private slots:
     void windowIsFixedAndCaptioned();
+    void maximisingIsUndone();
+    void titleBarColoursStandOut();
     void screenPixels_data();
     void screenPixels();
     void buttons_data();
@@ -46,6 +53,28 @@ void StartStateTest::windowIsFixedAndCaptioned()
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+}
+
+// As the maximise button of a title bar drawn by Qt itself asks, whatever the flags say.
+void StartStateTest::maximisingIsUndone()
+{
+    FormFixture f;
+    f.form->windowHandle()->setWindowStates(Qt::WindowMaximized);
+    QCoreApplication::processEvents(); // the window system's answers
+    QCOMPARE(f.form->windowState(), Qt::WindowNoState);
+    QCOMPARE(f.form->windowHandle()->windowStates(), Qt::WindowNoState);
+    QCOMPARE(f.form->size(), QSize(502, 447));
+}
+
+// Qt's own title bar (Wayland) writes the title in WindowText, or in the disabled group's
+// WindowText while the window is inactive, on Window.
+void StartStateTest::titleBarColoursStandOut()
+{
+    FormFixture f;
+    const QPalette palette = QGuiApplication::palette();
+    const int bar = qGray(palette.color(QPalette::Active, QPalette::Window).rgb());
+    QVERIFY(std::abs(qGray(palette.color(QPalette::Active, QPalette::WindowText).rgb()) - bar) >= 100);
+    QVERIFY(std::abs(qGray(palette.color(QPalette::Disabled, QPalette::WindowText).rgb()) - bar) >= 100);
 }
 
 void StartStateTest::screenPixels_data()

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QStringList>
+
+#include <functional>
+
+class XDisplay;
+
+// What the end-to-end runs know of the window, in its client coordinates, and how they
+// drive it: real X input (xdotool) at those places, screenshots of them.
+
+inline constexpr QRgb Grey = qRgb(128, 128, 128);
+inline constexpr QRgb Black = qRgb(0, 0, 0);
+inline constexpr QRgb Silver = qRgb(192, 192, 192);
+inline constexpr QRgb PictureGreen = qRgb(0, 131, 0);
+inline constexpr QRgb Lime = qRgb(0, 255, 0);
+inline const QRect Picture(0, 0, 500, 375);
+inline const QRect Mouth(QPoint(264, 226), QPoint(326, 252));
+inline const QRect Message(88, 408, 409, 33);
+inline const QRect Loudspeaker(8, 408, 73, 33);
+inline const QRect Countdown(248, 384, 42, 16);
+
+struct StepButton {
+    const char *name;
+    QPoint centre;
+    int left;
+};
+inline const StepButton Hallo{"Hallo", {45, 392}, 8};
+inline const StepButton Malmal{"Mal mich!", {133, 392}, 96};
+inline const StepButton Lassehen{"Las mal Sehen!", {341, 392}, 297};
+inline const StepButton Bewegmich{"Beweg mich!", {445, 392}, 401};
+
+// Pixels of the start: the picture, the grey around it, "Restzeit:", the countdown, the
+// message line.
+struct Pixel {
+    QPoint at;
+    QRgb colour;
+};
+inline const Pixel StartPixels[] = {
+    {{500, 100}, Grey},
+    {{501, 374}, Grey},
+    {{250, 375}, Grey},
+    {{5, 5}, PictureGreen},
+    {{182, 399}, qRgb(0, 128, 0)},
+    {{288, 385}, qRgb(255, 255, 0)},
+    {{495, 440}, Black},
+};
+
+void xdotool(const QStringList &arguments);
+QRect differences(const QImage &a, const QImage &b);
+bool anyPixel(const QImage &image, const QRect &area, QRgb colour);
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
+
+// The window's client area on the X screen, used as a child would.
+class ClientArea
+{
+public:
+    explicit ClientArea(const XDisplay &x) : m_x(x) {}
+
+    QRect geometry() const { return m_geometry; } // in screen coordinates
+    void setGeometry(const QRect &geometry) { m_geometry = geometry; }
+
+    QImage screen() const;
+    QPoint onScreen(const QPoint &client) const { return m_geometry.topLeft() + client; }
+    void moveTo(const QPoint &client) const;
+    void click(const QPoint &client) const;
+    void click(const StepButton &button) const { click(button.centre); }
+    void stroke(const QPoint &from, int toX) const; // left button held, along a row
+    bool isRaised(const StepButton &button) const;
+
+private:
+    const XDisplay &m_x;
+    QRect m_geometry;
+};
