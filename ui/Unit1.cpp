@@ -255,7 +255,8 @@ void TForm1::paintEvent(QPaintEvent *event)
 }
 
 // The logical pixel the pointer is in. On a dense screen the pointer sits between logical
-// pixels; rounding would put it in the next pixel half the time.
+// pixels; rounding would put it in the next pixel half the time. The window is top-level, so
+// the position in the window is its own, and unlike position() it keeps the fraction.
 QPoint TForm1::pixelAt(const QPointF &position)
 {
     return QPoint(int(std::floor(position.x())), int(std::floor(position.y())));
@@ -272,7 +273,7 @@ void TForm1::mousePressEvent(QMouseEvent *event)
 {
     if (m_capture != Capture::None)
         return;
-    const bool onImage1 = image1TopmostAt(pixelAt(event->position()));
+    const bool onImage1 = image1TopmostAt(pixelAt(event->scenePosition()));
     if (onImage1 && event->button() != Qt::LeftButton)
         return;
     m_capture = onImage1 ? Capture::Image1 : Capture::Elsewhere;
@@ -281,7 +282,7 @@ void TForm1::mousePressEvent(QMouseEvent *event)
 
 void TForm1::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool toImage1 = reachesImage1(pixelAt(event->position()));
+    const bool toImage1 = reachesImage1(pixelAt(event->scenePosition()));
     if (event->button() == m_captureButton)
         m_capture = Capture::None;
     if (!toImage1)
@@ -292,7 +293,7 @@ void TForm1::mouseReleaseEvent(QMouseEvent *event)
 
 void TForm1::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint point = pixelAt(event->position());
+    const QPoint point = pixelAt(event->scenePosition());
     if (!reachesImage1(point))
         return;
     const Qt::MouseButtons shift = event->buttons();
