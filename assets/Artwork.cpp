@@ -1,10 +1,16 @@
 #include "assets/Artwork.h"
 
 #include <QColor>
+#include <QGuiApplication>
+#include <QIconEngine>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <string_view>
 
@@ -94,7 +100,71 @@ int colourIndex(char key)
     return key == Transparent ? int(WindowsColours.size()) : -1;
 }
 
+class PixelArtEngine final : public QIconEngine
+{
+public:
+    explicit PixelArtEngine(QImage art) : m_art(std::move(art)) {}
+
+    // size is in device pixels, as QIcon asks for it.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode, QIcon::State, qreal scale) override
+    {
+        QPixmap pixmap = QPixmap::fromImage(render(size));
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        qreal densest = 1;
+        for (const QScreen *screen : QGuiApplication::screens())
+            densest = std::max(densest, screen->devicePixelRatio());
+        QList<QSize> sizes;
+        for (int factor = 1; factor < densest + 1; ++factor)
+            sizes.append(m_art.size() * factor);
+        return sizes;
+    }
+    QString key() const override { return QStringLiteral("PixelArt"); }
+    QIconEngine *clone() const override { return new PixelArtEngine(m_art); }
+
+private:
+    // The art at the largest whole factor that fits size, centred on transparency; the art
+    // itself when it fits exactly, and smoothly reduced only where even one to one is too big.
+    QImage render(const QSize &size) const
+    {
+        const int factor = std::min(size.width() / m_art.width(), size.height() / m_art.height());
+        if (factor < 1)
+            return m_art.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QImage enlarged =
+            factor == 1 ? m_art
+                        : m_art.scaled(m_art.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (enlarged.size() == size)
+            return enlarged;
+        QImage framed(size, QImage::Format_ARGB32_Premultiplied);
+        framed.fill(Qt::transparent);
+        QPainter painter(&framed);
+        painter.drawImage((size.width() - enlarged.width()) / 2, (size.height() - enlarged.height()) / 2,
+                          enlarged);
+        return framed;
+    }
+
+    QImage m_art;
+};
+
 } // namespace
+
+QIcon pixelArtIcon(const QImage &art)
+{
+    return QIcon(new PixelArtEngine(art));
+}
 
 QImage pixelArt(std::span<const std::string_view> rows)
 {
@@ -119,12 +189,14 @@ QImage pixelArt(std::span<const std::string_view> rows)
     return image;
 }
 
-QImage frame(int number)
+QImage frame(int number, int scale)
 {
-    if (number < 1 || number > FrameCount)
+    if (number < 1 || number > FrameCount || (scale != 1 && scale != 2))
         return {};
+    const QString name = scale == 1 ? QStringLiteral(":/artwork/image%1.bmp").arg(number)
+                                    : QStringLiteral(":/artwork/image%1@2x.bmp").arg(number);
     // Straight to the BMP reader: guessing the format would load every image plugin first.
-    QImageReader reader(QStringLiteral(":/artwork/image%1.bmp").arg(number), "BMP");
+    QImageReader reader(name, "BMP");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
@@ -158,9 +230,14 @@ QImage iconImage()
     return pixelArt(SantaIcon).convertToFormat(QImage::Format_ARGB32);
 }
 
+QIcon glyphIcon(int number)
+{
+    return pixelArtIcon(glyph(number));
+}
+
 QIcon icon()
 {
-    return QIcon(QPixmap::fromImage(iconImage()));
+    return pixelArtIcon(iconImage());
 }
 
 } // namespace Artwork

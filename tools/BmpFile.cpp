@@ -25,21 +25,21 @@ void put32(std::vector<std::uint8_t> &out, std::uint32_t v)
     put16(out, v >> 16);
 }
 
-int runAt(const std::uint8_t *row, int x)
+int runAt(const std::uint8_t *row, int width, int x)
 {
     int n = 1;
-    while (x + n < FrameWidth && n < MaxRun && row[x + n] == row[x])
+    while (x + n < width && n < MaxRun && row[x + n] == row[x])
         ++n;
     return n;
 }
 
 // BI_RLE8: (count, index) runs, (0, n, n indices, pad to even) literal stretches, (0, 0) at
 // the end of each row and (0, 1) at the end of the picture.
-void encodeRow(const std::uint8_t *row, bool last, std::vector<std::uint8_t> &out)
+void encodeRow(const std::uint8_t *row, int width, bool last, std::vector<std::uint8_t> &out)
 {
     int x = 0;
-    while (x < FrameWidth) {
-        const int run = runAt(row, x);
+    while (x < width) {
+        const int run = runAt(row, width, x);
         if (run >= MinLiteral) {
             out.push_back(std::uint8_t(run));
             out.push_back(row[x]);
@@ -47,7 +47,7 @@ void encodeRow(const std::uint8_t *row, bool last, std::vector<std::uint8_t> &ou
             continue;
         }
         int end = x;
-        while (end < FrameWidth && end - x < MaxRun && runAt(row, end) < MinLiteral)
+        while (end < width && end - x < MaxRun && runAt(row, width, end) < MinLiteral)
             ++end;
         const int n = end - x;
         if (n < MinLiteral) {
@@ -70,18 +70,18 @@ void encodeRow(const std::uint8_t *row, bool last, std::vector<std::uint8_t> &ou
 
 } // namespace
 
-std::vector<std::uint8_t> encodeBmp(const std::vector<std::uint8_t> &indices, const Palette &palette,
-                                    Compression compression)
+std::vector<std::uint8_t> encodeBmp(const std::vector<std::uint8_t> &indices, int width, int height,
+                                    const Palette &palette, Compression compression)
 {
-    static_assert(FrameWidth % 4 == 0, "uncompressed rows need no padding");
     std::vector<std::uint8_t> pixels;
-    for (int y = FrameHeight - 1; y >= 0; --y) {
-        const std::uint8_t *row = indices.data() + std::size_t(y) * FrameWidth;
+    for (int y = height - 1; y >= 0; --y) {
+        const std::uint8_t *row = indices.data() + std::size_t(y) * width;
         if (compression == Compression::RunLength)
-            encodeRow(row, y == 0, pixels);
+            encodeRow(row, width, y == 0, pixels);
         else
-            pixels.insert(pixels.end(), row, row + FrameWidth);
+            pixels.insert(pixels.end(), row, row + width);
     }
+    const std::int32_t resolution = PixelsPerMetre * (width / FrameWidth);
 
     const std::uint32_t offset = FileHeaderSize + InfoHeaderSize + PaletteSize;
     std::vector<std::uint8_t> out;
@@ -92,14 +92,14 @@ std::vector<std::uint8_t> encodeBmp(const std::vector<std::uint8_t> &indices, co
     put32(out, offset);
 
     put32(out, InfoHeaderSize);
-    put32(out, FrameWidth);
-    put32(out, FrameHeight); // positive: rows stored bottom-up
+    put32(out, std::uint32_t(width));
+    put32(out, std::uint32_t(height)); // positive: rows stored bottom-up
     put16(out, 1);
     put16(out, 8);
     put32(out, compression == Compression::RunLength ? BiRle8 : BiRgb);
     put32(out, std::uint32_t(pixels.size()));
-    put32(out, PixelsPerMetre);
-    put32(out, PixelsPerMetre);
+    put32(out, std::uint32_t(resolution));
+    put32(out, std::uint32_t(resolution));
     put32(out, 256);
     put32(out, 0);
 

@@ -10,8 +10,9 @@ namespace Santa {
 enum class Compression { None, RunLength };
 
 // A Windows BMP (BITMAPINFOHEADER, 8 bits per pixel, rows bottom-up) of indices, which hold
-// FrameWidth x FrameHeight palette indices top row first.
-std::vector<std::uint8_t> encodeBmp(const std::vector<std::uint8_t> &indices, const Palette &palette,
-                                    Compression compression);
+// width x height palette indices top row first; width is a multiple of 4. Its resolution is
+// 96 dots per inch for frames at scale 1, twice that at scale 2.
+std::vector<std::uint8_t> encodeBmp(const std::vector<std::uint8_t> &indices, int width, int height,
+                                    const Palette &palette, Compression compression);
 
 } // namespace Santa

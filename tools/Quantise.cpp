@@ -77,7 +77,7 @@ Palette choosePalette(const std::vector<const Picture *> &pictures, const std::v
         const Rect r = regions[k];
         for (int y = r.top; y <= r.bottom; ++y)
             for (int x = r.left; x <= r.right; ++x) {
-                const std::size_t i = std::size_t(y) * FrameWidth + x;
+                const std::size_t i = pictures[k]->index(x, y);
                 if (pictures[k]->coverage[i] <= 0)
                     continue;
                 const Vec3 c = pictures[k]->colour[i];
@@ -201,7 +201,7 @@ void quantise(const Picture &picture, const Palette &palette, Rect region, std::
         const bool forward = (y - region.top) % 2 == 0;
         for (int k = 0; k < w; ++k) {
             const int x = forward ? region.left + k : region.right - k;
-            const std::size_t o = std::size_t(y) * FrameWidth + x;
+            const std::size_t o = picture.index(x, y);
             const std::size_t e = std::size_t(y - region.top) * w + (x - region.left);
             if (picture.coverage[o] <= 0) {
                 indices[o] = 0;
@@ -227,7 +227,7 @@ void quantise(const Picture &picture, const Palette &palette, Rect region, std::
                 const int nx = x + (forward ? dx : -dx), ny = y + dy;
                 if (nx < region.left || nx > region.right || ny > region.bottom)
                     return;
-                if (picture.coverage[std::size_t(ny) * FrameWidth + nx] <= 0)
+                if (picture.coverage[picture.index(nx, ny)] <= 0)
                     return;
                 Vec3 &target = error[std::size_t(ny - region.top) * w + (nx - region.left)];
                 target = target + rest * share;

@@ -26,7 +26,7 @@ constexpr std::uint8_t gridLevel(int v)
 // A palette for the covered pixels of the given regions of the given pictures.
 Palette choosePalette(const std::vector<const Picture *> &pictures, const std::vector<Rect> &regions);
 
-// Quantises region of picture into indices (FrameWidth x FrameHeight), leaving the rest of
+// Quantises region of picture into indices (one per pixel of picture), leaving the rest of
 // indices as it is. Error diffusion stays within the region; uncovered pixels get index 0.
 void quantise(const Picture &picture, const Palette &palette, Rect region,
               std::vector<std::uint8_t> &indices);

@@ -214,6 +214,13 @@ void forEachRow(int first, int last, const std::function<void(int)> &row)
         worker.join();
 }
 
+// Where a point of a picture at scale lies in the model: pixel centres of the picture sit at
+// (x + 0.5) / scale - 0.5 model pixels, so the scaled picture covers the same model area.
+double toModel(double position, int scale)
+{
+    return scale == 1 ? position : (position + 0.5) / scale - 0.5;
+}
+
 // One ray through the centre of each pixel of area.
 struct PixelRays {
     Rect area;
@@ -229,15 +236,15 @@ struct PixelRays {
 };
 
 // The rays of region and a pixel's margin around it, so that each pixel's neighbours are known.
-PixelRays traceWithMargin(const Renderer &renderer, Rect region)
+PixelRays traceWithMargin(const Renderer &renderer, Rect region, int width, int height, int scale)
 {
     const Rect area{std::max(0, region.left - 1), std::max(0, region.top - 1),
-                    std::min(FrameWidth - 1, region.right + 1), std::min(FrameHeight - 1, region.bottom + 1)};
+                    std::min(width - 1, region.right + 1), std::min(height - 1, region.bottom + 1)};
     const std::size_t count = std::size_t(area.right - area.left + 1) * (area.bottom - area.top + 1);
     PixelRays rays{area, std::vector<Vec3>(count), std::vector<char>(count)};
     forEachRow(area.top, area.bottom, [&](int y) {
         for (int x = area.left; x <= area.right; ++x) {
-            const auto [c, isHit] = renderer.trace(x, y);
+            const auto [c, isHit] = renderer.trace(toModel(x, scale), toModel(y, scale));
             rays.colour[rays.index(x, y)] = c;
             rays.hit[rays.index(x, y)] = isHit;
         }
@@ -261,14 +268,14 @@ bool onEdge(const PixelRays &rays, int x, int y)
 }
 
 // The mean colour of a grid of rays over the pixel at (x, y), and the share of them that hit.
-std::pair<Vec3, double> supersample(const Renderer &renderer, int x, int y)
+std::pair<Vec3, double> supersample(const Renderer &renderer, int x, int y, int scale)
 {
     Vec3 sum;
     int hits = 0;
     for (int sy = 0; sy < SuperGrid; ++sy)
         for (int sx = 0; sx < SuperGrid; ++sx) {
-            const auto [c, isHit] =
-                renderer.trace(x - 0.5 + (sx + 0.5) / SuperGrid, y - 0.5 + (sy + 0.5) / SuperGrid);
+            const auto [c, isHit] = renderer.trace(toModel(x - 0.5 + (sx + 0.5) / SuperGrid, scale),
+                                                   toModel(y - 0.5 + (sy + 0.5) / SuperGrid, scale));
             sum = sum + c;
             hits += isHit;
         }
@@ -280,15 +287,15 @@ std::pair<Vec3, double> supersample(const Renderer &renderer, int x, int y)
 void render(const Pose &pose, Picture &picture, Rect region)
 {
     const Renderer renderer(pose);
-    const PixelRays rays = traceWithMargin(renderer, region);
+    const PixelRays rays = traceWithMargin(renderer, region, picture.width, picture.height, picture.scale);
     forEachRow(region.top, region.bottom, [&](int y) {
         for (int x = region.left; x <= region.right; ++x) {
             const std::size_t i = rays.index(x, y);
             Vec3 colour = rays.colour[i];
             double coverage = rays.hit[i] ? 1 : 0;
             if (onEdge(rays, x, y))
-                std::tie(colour, coverage) = supersample(renderer, x, y);
-            const std::size_t o = std::size_t(y) * FrameWidth + x;
+                std::tie(colour, coverage) = supersample(renderer, x, y, picture.scale);
+            const std::size_t o = picture.index(x, y);
             picture.colour[o] = coverage > 0 ? colour : Backdrop;
             picture.coverage[o] = coverage;
         }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 
 namespace Santa {
 namespace {
@@ -103,9 +104,8 @@ constexpr std::size_t FirstSwinging = 3;
 constexpr double SwingCurve = 1.3;
 // The first segments make the crown over the head, the rest the floppy tip.
 constexpr int CrownSegments = 6;
-// Holds the whole cap however the tip swings.
-constexpr Ball CapBound{{220, 100, -40}, 150};
-// Each segment of the cap has a bounding sphere of its own, this much larger than it.
+// Each segment of the cap has a bounding sphere of its own, this much larger than it; the
+// whole cap's bound holds them all and the crown's rim.
 constexpr double CapSegmentMargin = 4;
 // The crown is cut off this far below the brim's plane so it cannot show below the brim.
 constexpr double CrownCut = 4;
@@ -222,6 +222,28 @@ double furred(double d, Vec3 p, const Fur &fur)
     return d;
 }
 
+double maxRadius(Vec3 radii)
+{
+    return std::max({radii.x, radii.y, radii.z});
+}
+
+// A sphere holding all the balls: around the middle of their extent, reaching the furthest.
+Ball enclosing(std::span<const Ball> balls)
+{
+    Vec3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+    for (const Ball &b : balls) {
+        const Vec3 r{b.radius, b.radius, b.radius};
+        const Vec3 bl = b.centre - r, bh = b.centre + r;
+        lo = {std::min(lo.x, bl.x), std::min(lo.y, bl.y), std::min(lo.z, bl.z)};
+        hi = {std::max(hi.x, bh.x), std::max(hi.y, bh.y), std::max(hi.z, bh.z)};
+    }
+    const Vec3 centre = (lo + hi) * 0.5;
+    double radius = 0;
+    for (const Ball &b : balls)
+        radius = std::max(radius, length(b.centre - centre) + b.radius);
+    return {centre, radius};
+}
+
 // p in the brim's frame, where the ring lies flat in x and z around the origin.
 Vec3 brimSpace(Vec3 p)
 {
@@ -311,6 +333,9 @@ void Model::shapeCap(Vec3 tipSwing)
         m_capBounds[i] = {middle, length(m_cap[i + 1].centre - m_cap[i].centre) * 0.5 +
                                       std::max(m_cap[i].radius, m_cap[i + 1].radius) + CapSegmentMargin};
     }
+    m_capBound = enclosing(m_capBounds);
+    const Ball rim{CrownRimCentre, maxRadius(CrownRimRadii) + CapSegmentMargin};
+    m_capBound = enclosing(std::array{m_capBound, rim});
     m_pompom = PompomRest + tipSwing;
 }
 
@@ -346,7 +371,7 @@ Sample Model::map(Vec3 p) const
 
 void Model::addCap(Vec3 p, Sample &best) const
 {
-    if (!near(best, p, CapBound))
+    if (!near(best, p, m_capBound))
         return;
     double crown = 1e9, tip = 1e9;
     for (int i = 0; i < CapSegments; ++i) {

@@ -71,6 +71,7 @@ private:
 
     std::array<Ball, CapSegments + 1> m_cap{};
     std::array<Ball, CapSegments> m_capBounds{};
+    Ball m_capBound{}; // holds the whole cap, however the tip swings
     Vec3 m_pompom;
     MouthShape m_shape{};
     std::array<Ball, LipSegments + 1> m_upperLip{}, m_lowerLip{};

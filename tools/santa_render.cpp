@@ -1,4 +1,5 @@
-// Renders Santa's eight frames and writes them as image1.bmp .. image8.bmp into a folder.
+// Renders Santa's eight frames and writes them as image1.bmp .. image8.bmp into a folder, and
+// the same at twice the size as image1@2x.bmp .. image8@2x.bmp.
 // The pictures in assets/pictures are this program's output; a test keeps them in step.
 #include "BmpFile.h"
 #include "Quantise.h"
@@ -12,7 +13,7 @@ namespace {
 
 using namespace Santa;
 
-// Only this rectangle differs between the rest frame and the talk frames.
+// Only this rectangle differs between the rest frame and the talk frames (at scale 1).
 constexpr Rect MouthRect{264, 226, 326, 252};
 
 // The talk frames, mouth opening wider frame by frame.
@@ -33,6 +34,55 @@ bool writeFile(const std::string &path, const std::vector<std::uint8_t> &bytes)
     return bool(file);
 }
 
+// Santa's eight frames at one scale, written as image<n><suffix>.bmp into folder.
+bool renderFrames(const std::string &folder, int scale, const std::string &suffix)
+{
+    const Rect mouth{MouthRect.left * scale, MouthRect.top * scale, (MouthRect.right + 1) * scale - 1,
+                     (MouthRect.bottom + 1) * scale - 1};
+    bool ok = true;
+    auto save = [&](int number, const Picture &picture, const std::vector<std::uint8_t> &indices,
+                    const Palette &palette, Compression compression) {
+        const std::string path = folder + "/image" + std::to_string(number) + suffix + ".bmp";
+        if (!writeFile(path, encodeBmp(indices, picture.width, picture.height, palette, compression))) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            ok = false;
+        }
+    };
+
+    // Rest and talk frames: one render, the talk frames re-render only the mouth, and all
+    // four share a palette, so outside the mouth they are the same pixel for pixel.
+    Picture rest(scale);
+    render(Pose{}, rest);
+    std::vector<Picture> talk(std::size(TalkMouths), rest);
+    for (std::size_t i = 0; i < talk.size(); ++i)
+        render(Pose{0, {}, TalkMouths[i]}, talk[i], mouth);
+    std::vector<const Picture *> shared{&rest};
+    std::vector<Rect> regions{rest.whole()};
+    for (const Picture &p : talk) {
+        shared.push_back(&p);
+        regions.push_back(mouth);
+    }
+    const Palette restPalette = choosePalette(shared, regions);
+    std::vector<std::uint8_t> restIndices(rest.colour.size(), 0);
+    quantise(rest, restPalette, rest.whole(), restIndices);
+    save(1, rest, restIndices, restPalette, Compression::RunLength);
+    for (std::size_t i = 0; i < talk.size(); ++i) {
+        std::vector<std::uint8_t> indices = restIndices;
+        quantise(talk[i], restPalette, mouth, indices);
+        save(int(i) + 2, talk[i], indices, restPalette, Compression::None);
+    }
+
+    for (std::size_t i = 0; i < std::size(WobblePoses); ++i) {
+        Picture picture(scale);
+        render(WobblePoses[i], picture);
+        const Palette palette = choosePalette({&picture}, {picture.whole()});
+        std::vector<std::uint8_t> indices(picture.colour.size(), 0);
+        quantise(picture, palette, picture.whole(), indices);
+        save(int(i) + 5, picture, indices, palette, Compression::RunLength);
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -42,48 +92,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string folder = argv[1];
-    constexpr Rect Whole{0, 0, FrameWidth - 1, FrameHeight - 1};
-    const std::size_t pixelCount = std::size_t(FrameWidth) * FrameHeight;
-    bool ok = true;
-    auto save = [&](int number, const std::vector<std::uint8_t> &indices, const Palette &palette,
-                    Compression compression) {
-        const std::string path = folder + "/image" + std::to_string(number) + ".bmp";
-        if (!writeFile(path, encodeBmp(indices, palette, compression))) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            ok = false;
-        }
-    };
-
-    // Rest and talk frames: one render, the talk frames re-render only the mouth, and all
-    // four share a palette, so outside the mouth they are the same pixel for pixel.
-    Picture rest;
-    render(Pose{}, rest);
-    std::vector<Picture> talk(std::size(TalkMouths), rest);
-    for (std::size_t i = 0; i < talk.size(); ++i)
-        render(Pose{0, {}, TalkMouths[i]}, talk[i], MouthRect);
-    std::vector<const Picture *> shared{&rest};
-    std::vector<Rect> regions{Whole};
-    for (const Picture &p : talk) {
-        shared.push_back(&p);
-        regions.push_back(MouthRect);
-    }
-    const Palette restPalette = choosePalette(shared, regions);
-    std::vector<std::uint8_t> restIndices(pixelCount, 0);
-    quantise(rest, restPalette, Whole, restIndices);
-    save(1, restIndices, restPalette, Compression::RunLength);
-    for (std::size_t i = 0; i < talk.size(); ++i) {
-        std::vector<std::uint8_t> indices = restIndices;
-        quantise(talk[i], restPalette, MouthRect, indices);
-        save(int(i) + 2, indices, restPalette, Compression::None);
-    }
-
-    for (std::size_t i = 0; i < std::size(WobblePoses); ++i) {
-        Picture picture;
-        render(WobblePoses[i], picture);
-        const Palette palette = choosePalette({&picture}, {Whole});
-        std::vector<std::uint8_t> indices(pixelCount, 0);
-        quantise(picture, palette, Whole, indices);
-        save(int(i) + 5, indices, palette, Compression::RunLength);
-    }
+    // Every frame at 1:1 and, for screens of twice the density, rendered anew at 2:1 under
+    // Qt's name for it, image<n>@2x.bmp.
+    const bool ok = renderFrames(folder, 1, "") && renderFrames(folder, 2, "@2x");
     return ok ? 0 : 1;
 }

@@ -4,6 +4,19 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+QImage surfaceImage(QSize size, qreal ratio)
+{
+    QImage image(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+} // namespace
 
 SurfaceItem::SurfaceItem(Surface &surface, const QRect &rect) : m_surface(surface), m_rect(rect) {}
 
@@ -28,10 +41,22 @@ void SurfaceItem::invalidate()
 }
 
 Surface::Surface(QWidget &screen, QSize size, QRgb background)
-    : m_screen(screen), m_background(background), m_pixels(size, QImage::Format_RGB32),
+    : m_screen(screen), m_size(size), m_background(background),
+      m_pixels(surfaceImage(size, screen.devicePixelRatioF())),
       m_pen(Qt::black, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
 {
     m_pixels.fill(m_background);
+}
+
+void Surface::setDevicePixelRatio(qreal ratio)
+{
+    if (ratio == devicePixelRatio())
+        return;
+    m_pixels = surfaceImage(m_size, ratio);
+    m_marked = QRegion();
+    m_erase = QRegion();
+    drawItems(whole(), 0, Erase::Yes);
+    m_screen.update();
 }
 
 void Surface::mark(const SurfaceItem &item, Erase erase)
@@ -61,8 +86,8 @@ void Surface::repaintAll()
 {
     m_marked = QRegion();
     m_erase = QRegion();
-    drawItems(m_pixels.rect(), 0, Erase::Yes);
-    showNow(m_pixels.rect());
+    drawItems(whole(), 0, Erase::Yes);
+    showNow(whole());
 }
 
 // The repaint after a handler has returned: what was marked is drawn in its final state.
@@ -127,7 +152,7 @@ void Surface::drawItems(const QRegion &region, std::size_t bottom, Erase uncover
     }
     if (uncovered == Erase::Yes && !remaining.isEmpty()) {
         painter.setClipRegion(remaining);
-        painter.fillRect(m_pixels.rect(), QColor(m_background));
+        painter.fillRect(whole(), QColor(m_background));
     }
 }
 

@@ -47,11 +47,13 @@ private:
 // The window surface: an offscreen image of the client area that the window copies to the
 // screen. Pictures and labels are drawn into it by the window's painting rules, and hand
 // painting goes straight onto it, so the screen always shows exactly what the surface holds.
+// The image has the screen's device pixel ratio; everything else here is in logical pixels.
 class Surface
 {
 public:
     enum class Erase { No, Yes };
 
+    // The ratio is the screen widget's to begin with.
     Surface(QWidget &screen, QSize size, QRgb background);
 
     // Items stack in the order they are added, bottom first; the surface owns them.
@@ -64,6 +66,11 @@ public:
     }
 
     const QImage &pixels() const { return m_pixels; }
+    qreal devicePixelRatio() const { return m_pixels.devicePixelRatio(); }
+
+    // On a screen of another density the image is made anew at its ratio and everything is
+    // drawn again, as by a form repaint, and brought to the screen at the next paint.
+    void setDevicePixelRatio(qreal ratio);
 
     // Painting rules: a form repaint now, and the repaint of what was marked once the running
     // handler has returned.
@@ -89,7 +96,10 @@ private:
     void showNow(const QRegion &region);
     std::size_t indexOf(const SurfaceItem &item) const;
 
+    QRect whole() const { return QRect(QPoint(), m_size); }
+
     QWidget &m_screen;
+    QSize m_size;
     QRgb m_background;
     QImage m_pixels;
     std::vector<std::unique_ptr<SurfaceItem>> m_stack;

@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <cmath>
+
 TForm1 *Form1 = nullptr;
 
 namespace {
@@ -115,7 +117,8 @@ void TForm1::createControls()
 void TForm1::createPictures()
 {
     const auto picture = [this](int number) {
-        return m_surface.add<Picture>(Layout::Picture, [number] { return Artwork::frame(number); });
+        return m_surface.add<Picture>(Layout::Picture,
+                                      [number](int scale) { return Artwork::frame(number, scale); });
     };
     Image8 = picture(8);
     Image7 = picture(7);
@@ -174,7 +177,7 @@ QPushButton *TForm1::createLoudspeaker(int glyph, const QString &hint)
 {
     auto *button = new QPushButton(this);
     button->setGeometry(Layout::Loudspeaker);
-    button->setIcon(QPixmap::fromImage(Artwork::glyph(glyph)));
+    button->setIcon(Artwork::glyphIcon(glyph));
     button->setIconSize(Layout::GlyphSize);
     button->setAutoDefault(true);
     Accessibility::nameWhileShown(button, hint);
@@ -253,14 +256,38 @@ bool TForm1::event(QEvent *event)
         centreOnScreen();
     if (event->type() == QEvent::Paint)
         m_painted = true;
+    // Qt tells a widget so when its window has moved to another screen.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        m_surface.setDevicePixelRatio(devicePixelRatioF());
     return QWidget::event(event);
 }
 
+// The surface is copied in device pixels: each damaged rectangle is widened to whole device
+// pixels, which at a ratio of 1 is the rectangle itself.
 void TForm1::paintEvent(QPaintEvent *event)
 {
+    // A screen's ratio can change without a change of screen; the paint that follows shows it.
+    m_surface.setDevicePixelRatio(devicePixelRatioF());
+    const QImage &pixels = m_surface.pixels();
+    const qreal ratio = pixels.devicePixelRatio();
     QPainter painter(this);
-    for (const QRect &rect : event->region())
-        painter.drawImage(rect, m_surface.pixels(), rect);
+    for (const QRect &rect : event->region()) {
+        const QRect device =
+            QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
+                .toAlignedRect()
+                .intersected(pixels.rect());
+        const QRectF target(device.x() / ratio, device.y() / ratio, device.width() / ratio,
+                            device.height() / ratio);
+        painter.drawImage(target, pixels, device);
+    }
+}
+
+// The logical pixel the pointer is in. On a dense screen the pointer sits between logical
+// pixels; rounding would put it in the next pixel half the time. The window is top-level, so
+// the position in the window is its own, and unlike position() it keeps the fraction.
+QPoint TForm1::pixelAt(const QPointF &position)
+{
+    return QPoint(int(std::floor(position.x())), int(std::floor(position.y())));
 }
 
 bool TForm1::image1TopmostAt(const QPoint &point) const
@@ -274,7 +301,7 @@ void TForm1::mousePressEvent(QMouseEvent *event)
 {
     if (m_capture != Capture::None)
         return;
-    const bool onImage1 = image1TopmostAt(event->position().toPoint());
+    const bool onImage1 = image1TopmostAt(pixelAt(event->scenePosition()));
     if (onImage1 && event->button() != Qt::LeftButton)
         return;
     m_capture = onImage1 ? Capture::Image1 : Capture::Elsewhere;
@@ -283,7 +310,7 @@ void TForm1::mousePressEvent(QMouseEvent *event)
 
 void TForm1::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool toImage1 = reachesImage1(event->position().toPoint());
+    const bool toImage1 = reachesImage1(pixelAt(event->scenePosition()));
     if (event->button() == m_captureButton)
         m_capture = Capture::None;
     if (!toImage1)
@@ -294,7 +321,7 @@ void TForm1::mouseReleaseEvent(QMouseEvent *event)
 
 void TForm1::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint point = event->position().toPoint();
+    const QPoint point = pixelAt(event->scenePosition());
     if (!reachesImage1(point))
         return;
     const Qt::MouseButtons shift = event->buttons();

@@ -124,6 +124,7 @@ private:
     QPushButton *createLoudspeaker(int glyph, const QString &hint);
     void createMemo();
     void connectHandlers();
+    static QPoint pixelAt(const QPointF &position);
     bool image1TopmostAt(const QPoint &point) const;
     bool reachesImage1(const QPoint &point) const;
 

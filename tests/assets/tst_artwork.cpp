@@ -132,9 +132,10 @@ QPointF pompom(const QImage &image)
     return centroid(image, QRect(QPoint(0, 150), QPoint(194, 270)), isWhite);
 }
 
-QByteArray rawFile(int number)
+QByteArray rawFile(int number, int scale)
 {
-    QFile file(QStringLiteral(":/artwork/image%1.bmp").arg(number));
+    QFile file(scale == 1 ? QStringLiteral(":/artwork/image%1.bmp").arg(number)
+                          : QStringLiteral(":/artwork/image%1@2x.bmp").arg(number));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -173,6 +174,7 @@ private slots:
     void frameFormat();
     void bmpHeader_data();
     void bmpHeader();
+    void sharedPalettes_data();
     void sharedPalettes();
     void greenShare_data();
     void greenShare();
@@ -193,20 +195,26 @@ private slots:
     void glyphTransparency();
     void loudspeakerShape();
     void icon();
+    void pixelArtIconScalesByWholePixels_data();
+    void pixelArtIconScalesByWholePixels();
 };
 
+// Every frame at both sizes.
 void TestArtwork::frameFormat_data()
 {
     QTest::addColumn<int>("number");
-    for (int n = 1; n <= Artwork::FrameCount; ++n)
-        QTest::addRow("Image%d", n) << n;
+    QTest::addColumn<int>("scale");
+    for (int scale : {1, 2})
+        for (int n = 1; n <= Artwork::FrameCount; ++n)
+            QTest::addRow("Image%d at %dx", n, scale) << n << scale;
 }
 
 void TestArtwork::frameFormat()
 {
     QFETCH(int, number);
-    const QImage image = Artwork::frame(number);
-    QCOMPARE(image.size(), QSize(Width, Height));
+    QFETCH(int, scale);
+    const QImage image = Artwork::frame(number, scale);
+    QCOMPARE(image.size(), QSize(Width, Height) * scale);
     QCOMPARE(image.format(), QImage::Format_Indexed8);
     const QList<QRgb> palette = image.colorTable();
     QCOMPARE(palette.size(), 256);
@@ -220,41 +228,54 @@ void TestArtwork::frameFormat()
 void TestArtwork::bmpHeader_data()
 {
     QTest::addColumn<int>("number");
+    QTest::addColumn<int>("scale");
     QTest::addColumn<int>("compression"); // 0 BI_RGB, 1 BI_RLE8
-    QTest::addRow("Image1") << 1 << 1;
-    QTest::addRow("Image2") << 2 << 0;
-    QTest::addRow("Image3") << 3 << 0;
-    QTest::addRow("Image4") << 4 << 0;
-    for (int n = 5; n <= 8; ++n)
-        QTest::addRow("Image%d", n) << n << 1;
+    for (int scale : {1, 2}) {
+        QTest::addRow("Image1 at %dx", scale) << 1 << scale << 1;
+        QTest::addRow("Image2 at %dx", scale) << 2 << scale << 0;
+        QTest::addRow("Image3 at %dx", scale) << 3 << scale << 0;
+        QTest::addRow("Image4 at %dx", scale) << 4 << scale << 0;
+        for (int n = 5; n <= 8; ++n)
+            QTest::addRow("Image%d at %dx", n, scale) << n << scale << 1;
+    }
 }
 
 void TestArtwork::bmpHeader()
 {
     QFETCH(int, number);
+    QFETCH(int, scale);
     QFETCH(int, compression);
-    const QByteArray bytes = rawFile(number);
+    const int width = Width * scale, height = Height * scale;
+    const QByteArray bytes = rawFile(number, scale);
     QVERIFY(bytes.size() > 54 + 1024);
     QCOMPARE(bytes.left(2), QByteArray("BM"));
     QCOMPARE(le32(bytes, 2), quint32(bytes.size()));
     QCOMPARE(le32(bytes, 10), quint32(54 + 1024));
     QCOMPARE(le32(bytes, 14), quint32(40));
-    QCOMPARE(qint32(le32(bytes, 18)), Width);
-    QCOMPARE(qint32(le32(bytes, 22)), Height); // positive: bottom-up
+    QCOMPARE(qint32(le32(bytes, 18)), width);
+    QCOMPARE(qint32(le32(bytes, 22)), height); // positive: bottom-up
     QCOMPARE(le16(bytes, 28), quint16(8));
     QCOMPARE(le32(bytes, 30), quint32(compression));
     QCOMPARE(le32(bytes, 34), quint32(bytes.size() - 54 - 1024));
     if (compression == 0)
-        QCOMPARE(bytes.size(), 54 + 1024 + Width * Height);
+        QCOMPARE(bytes.size(), 54 + 1024 + width * height);
     else // run-length coding pays off on the wide green areas
-        QVERIFY(bytes.size() < Width * Height / 2);
+        QVERIFY(bytes.size() < width * height / 2);
+}
+
+void TestArtwork::sharedPalettes_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1x") << 1;
+    QTest::newRow("2x") << 2;
 }
 
 void TestArtwork::sharedPalettes()
 {
+    QFETCH(int, scale);
     QList<QList<QRgb>> palettes;
     for (int n = 1; n <= Artwork::FrameCount; ++n)
-        palettes.append(Artwork::frame(n).colorTable());
+        palettes.append(Artwork::frame(n, scale).colorTable());
     for (int n = 2; n <= 4; ++n)
         QCOMPARE(palettes[n - 1], palettes[0]);
     for (int n = 5; n <= 8; ++n)
@@ -310,23 +331,28 @@ void TestArtwork::figureBounds()
                             .arg(bounds.bottom())));
 }
 
+// At 2x the mouth rectangle is doubled: each of its pixels is 2 by 2.
 void TestArtwork::talkFramesChangeOnlyTheMouth_data()
 {
     QTest::addColumn<int>("number");
-    for (int n = 2; n <= 4; ++n)
-        QTest::addRow("Image%d", n) << n;
+    QTest::addColumn<int>("scale");
+    for (int scale : {1, 2})
+        for (int n = 2; n <= 4; ++n)
+            QTest::addRow("Image%d at %dx", n, scale) << n << scale;
 }
 
 void TestArtwork::talkFramesChangeOnlyTheMouth()
 {
     QFETCH(int, number);
-    const QImage rest = Artwork::frame(1);
-    const QImage talk = Artwork::frame(number);
+    QFETCH(int, scale);
+    const QImage rest = Artwork::frame(1, scale);
+    const QImage talk = Artwork::frame(number, scale);
+    const QRect mouth(MouthRect.topLeft() * scale, MouthRect.size() * scale);
     int changedInside = 0;
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) {
+    for (int y = 0; y < Height * scale; ++y)
+        for (int x = 0; x < Width * scale; ++x) {
             const bool same = rest.pixelIndex(x, y) == talk.pixelIndex(x, y);
-            if (MouthRect.contains(x, y))
+            if (mouth.contains(x, y))
                 changedInside += !same;
             else if (!same)
                 QFAIL(qPrintable(QStringLiteral("differs at (%1, %2)").arg(x).arg(y)));
@@ -458,6 +484,7 @@ void TestArtwork::outOfRangeFramesAreNull()
 {
     QVERIFY(Artwork::frame(0).isNull());
     QVERIFY(Artwork::frame(Artwork::FrameCount + 1).isNull());
+    QVERIFY(Artwork::frame(1, 3).isNull());
     QVERIFY(Artwork::glyph(0).isNull());
     QVERIFY(Artwork::glyph(3).isNull());
 }
@@ -555,6 +582,44 @@ void TestArtwork::icon()
     QCOMPARE(transparent.size(), 2);
     for (const QPoint &p : transparent)
         QCOMPARE(p.x(), 0);
+}
+
+// Asked for a device size, the icon is the art enlarged by the largest whole factor that fits,
+// centred; each art pixel becomes a factor by factor square of its own colour.
+void TestArtwork::pixelArtIconScalesByWholePixels_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("factor");
+    QTest::newRow("1") << 1.0 << 1;
+    QTest::newRow("1.25") << 1.25 << 1;
+    QTest::newRow("1.5") << 1.5 << 1;
+    QTest::newRow("1.75") << 1.75 << 1;
+    QTest::newRow("2") << 2.0 << 2;
+    QTest::newRow("2.5") << 2.5 << 2;
+    QTest::newRow("3") << 3.0 << 3;
+}
+
+void TestArtwork::pixelArtIconScalesByWholePixels()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(int, factor);
+    const QImage art = Artwork::glyph(2);
+    const QSize logical(Artwork::GlyphSize, Artwork::GlyphSize);
+    const QPixmap pixmap = Artwork::glyphIcon(2).pixmap(logical, ratio);
+    QCOMPARE(pixmap.devicePixelRatio(), ratio);
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), (QSizeF(logical) * ratio).toSize());
+    const QPoint origin((image.width() - art.width() * factor) / 2,
+                        (image.height() - art.height() * factor) / 2);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QPoint p = QPoint(x, y) - origin;
+            const bool inArt =
+                p.x() >= 0 && p.y() >= 0 && p.x() < art.width() * factor && p.y() < art.height() * factor;
+            const QRgb expected = inArt ? art.pixel(p.x() / factor, p.y() / factor) : qRgba(0, 0, 0, 0);
+            if (image.pixel(x, y) != expected && (qAlpha(expected) != 0 || qAlpha(image.pixel(x, y)) != 0))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+        }
 }
 
 QTEST_MAIN(TestArtwork)
