@@ -69,29 +69,33 @@ switches() {
 # machine falls on both alike; the figures are medians.
 startup_runs=${STARTUP_RUNS:-21}
 startup_section() {
-    local scale=$1 line pm bm pk bk pc bc
-    local -a prog_ms=() prog_kb=() prog_cpu=() bare_ms=() bare_kb=() bare_cpu=()
+    local scale=$1 line pm bm pk bk pc bc pt bt
+    local -a prog_ms=() prog_kb=() prog_cpu=() prog_map=() bare_ms=() bare_kb=() bare_cpu=() bare_map=()
     log "start-up at scale $scale: 1 warm-up + $startup_runs runs each"
     QT_SCALE_FACTOR=$scale "$tools/startup_probe" "$program" >/dev/null
     QT_SCALE_FACTOR=$scale "$tools/startup_probe" "$tools/bare_window" >/dev/null
     for _ in $(seq "$startup_runs"); do
         line=$(QT_SCALE_FACTOR=$scale "$tools/startup_probe" "$program")
         prog_ms+=("$(field startup_ms <<<"$line")") prog_kb+=("$(field vmhwm_kb <<<"$line")")
-        prog_cpu+=("$(field cpu_ms <<<"$line")")
+        prog_cpu+=("$(field cpu_ms <<<"$line")") prog_map+=("$(field cpu_to_map_ms <<<"$line")")
         line=$(QT_SCALE_FACTOR=$scale "$tools/startup_probe" "$tools/bare_window")
         bare_ms+=("$(field startup_ms <<<"$line")") bare_kb+=("$(field vmhwm_kb <<<"$line")")
-        bare_cpu+=("$(field cpu_ms <<<"$line")")
+        bare_cpu+=("$(field cpu_ms <<<"$line")") bare_map+=("$(field cpu_to_map_ms <<<"$line")")
     done
     pm=$(printf '%s\n' "${prog_ms[@]}" | median) bm=$(printf '%s\n' "${bare_ms[@]}" | median)
     pk=$(printf '%s\n' "${prog_kb[@]}" | median) bk=$(printf '%s\n' "${bare_kb[@]}" | median)
     pc=$(printf '%s\n' "${prog_cpu[@]}" | median) bc=$(printf '%s\n' "${bare_cpu[@]}" | median)
+    pt=$(printf '%s\n' "${prog_map[@]}" | median) bt=$(printf '%s\n' "${bare_map[@]}" | median)
     section "Start-up at QT_SCALE_FACTOR=$scale (fork to map; medians of $startup_runs alternating runs)"
     row "bartkringel start-up [ms]" "$pm"
     row "bare_window start-up [ms]" "$bm"
     row "start-up ratio" "$(calc %.2f "$pm / $bm")" "goal <= 1.25; load average $(cut -d' ' -f1 /proc/loadavg)"
+    row "bartkringel CPU time until mapped [ms]" "$pt"
+    row "bare_window CPU time until mapped [ms]" "$bt"
+    row "CPU time until mapped ratio" "$(calc %.2f "$pt / $bt")" "less sensitive to other load"
     row "bartkringel CPU time, whole run [ms]" "$pc" "start-up, warm-up and a second idle"
     row "bare_window CPU time, whole run [ms]" "$bc"
-    row "CPU time ratio" "$(calc %.2f "$pc / $bc")" "less sensitive to other load"
+    row "CPU time ratio, whole run" "$(calc %.2f "$pc / $bc")"
     row "bartkringel peak RSS (VmHWM) [kB]" "$pk" "a second after the map, warm-up included"
     row "bare_window peak RSS (VmHWM) [kB]" "$bk"
     row "peak RSS ratio" "$(calc %.2f "$pk / $bk")" "goal <= 1.20"
