@@ -1,6 +1,8 @@
 // Where the program's start-up goes: the steps of its start, timed one by one, with the
 // resident set size after each. The steps follow app/Startup.cpp; the window's first map
-// and paint are waited for at the end.
+// and paint are waited for at the end. The greeting card is built after the first paint (the
+// window's warm-up); if the steps before have not run the warm-up yet, the card is built
+// here on first use and its cost shows on its own line.
 //
 // Prints one line per step: <step> ms=<ms> rss_kb=<kB after the step>
 
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QStyleFactory>
 #include <QTest>
 
@@ -76,5 +79,8 @@ int main(int argc, char **argv)
     steps.done("exposed");
     QCoreApplication::processEvents();
     steps.done("first-paint");
+    const bool warmedUp = form.Memo1.isBuilt();
+    form.Memo1->ensurePolished();
+    steps.done(warmedUp ? "card-already-built-by-warm-up" : "card-built-on-first-use");
     return 0;
 }

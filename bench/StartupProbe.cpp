@@ -1,14 +1,16 @@
 // Start-up time and peak memory of a windowed program: the time from fork to the map of
 // its top-level window, then its peak resident set size about a second later. The CPU time
-// the program used in all (it idles after start-up) is printed too: unlike the wall time,
-// it hardly changes when other work shares the machine.
+// the program had used when its window was mapped, and the CPU time it used in all (it
+// idles after start-up) are printed too: unlike the wall time, they hardly change when
+// other work shares the machine.
 //
 // Usage: startup_probe PROGRAM [ARGS...]   (on the display named by DISPLAY)
-// Prints: startup_ms=<ms> vmhwm_kb=<kB> cpu_ms=<ms>
+// Prints: startup_ms=<ms> vmhwm_kb=<kB> cpu_ms=<ms> cpu_to_map_ms=<ms>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -66,6 +68,25 @@ bool waitForMap(Display *display, pid_t child, Clock::time_point deadline)
     return false;
 }
 
+// CPU time of all the process's threads so far, from the scheduler's own nanosecond count.
+double cpuMsSoFar(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double ns = 0;
+    if (DIR *dir = opendir(tasks.c_str())) {
+        while (const dirent *entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+            double onCpuNs = 0;
+            if (schedstat >> onCpuNs)
+                ns += onCpuNs;
+        }
+        closedir(dir);
+    }
+    return ns / 1e6;
+}
+
 long peakRssKb(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -100,6 +121,7 @@ int main(int argc, char **argv)
     }
     const bool mapped = waitForMap(display, child, start + MapTimeout);
     const double startupMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double cpuToMapMs = cpuMsSoFar(child);
 
     std::this_thread::sleep_for(SettleTime);
     const long rssKb = peakRssKb(child);
@@ -114,6 +136,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s mapped no window\n", argv[1]);
         return 1;
     }
-    std::printf("startup_ms=%.1f vmhwm_kb=%ld cpu_ms=%.1f\n", startupMs, rssKb, cpuMs);
+    std::printf("startup_ms=%.1f vmhwm_kb=%ld cpu_ms=%.1f cpu_to_map_ms=%.1f\n", startupMs, rssKb, cpuMs,
+                cpuToMapMs);
     return 0;
 }

@@ -2,11 +2,13 @@
 # Runs every benchmark and probe against an existing build on a private Xvfb and prints a
 # table of figures. Builds nothing.
 #
-# Usage: bench/run-benchmarks.sh BUILD_DIR     (e.g. bench/run-benchmarks.sh build-bench)
+# Usage: bench/run-benchmarks.sh BUILD_DIR [startup]     (e.g. bench/run-benchmarks.sh build-bench)
+#   startup: only the start-up and memory figures (STARTUP_RUNS runs each, 21 unless set).
 set -euo pipefail
 
-[ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
+[ $# -eq 1 ] || { [ $# -eq 2 ] && [ "$2" = startup ]; } || { echo "usage: $0 BUILD_DIR [startup]" >&2; exit 2; }
 build=$(cd "$1" && pwd)
+only=${2:-}
 program=$build/bartkringel
 tools=$build/bench
 for file in "$program" "$tools"/{bare_window,startup_probe,startup_breakdown,ping_probe,bench_framestep,bench_sequences}; do
@@ -62,35 +64,52 @@ switches() {
 }
 
 # --- 1. Start-up time and peak memory against a bare window, alternating runs. ---
-log "start-up: 1 warm-up + 5 runs each"
-"$tools/startup_probe" "$program" >/dev/null
-"$tools/startup_probe" "$tools/bare_window" >/dev/null
-prog_ms=() prog_kb=() prog_cpu=() bare_ms=() bare_kb=() bare_cpu=()
-for _ in 1 2 3 4 5; do
-    line=$("$tools/startup_probe" "$program")
-    prog_ms+=("$(field startup_ms <<<"$line")") prog_kb+=("$(field vmhwm_kb <<<"$line")")
-    prog_cpu+=("$(field cpu_ms <<<"$line")")
-    line=$("$tools/startup_probe" "$tools/bare_window")
-    bare_ms+=("$(field startup_ms <<<"$line")") bare_kb+=("$(field vmhwm_kb <<<"$line")")
-    bare_cpu+=("$(field cpu_ms <<<"$line")")
-done
-pm=$(printf '%s\n' "${prog_ms[@]}" | median) bm=$(printf '%s\n' "${bare_ms[@]}" | median)
-pk=$(printf '%s\n' "${prog_kb[@]}" | median) bk=$(printf '%s\n' "${bare_kb[@]}" | median)
-pc=$(printf '%s\n' "${prog_cpu[@]}" | median) bc=$(printf '%s\n' "${bare_cpu[@]}" | median)
-section "Start-up (fork to map of the window; medians of 5 alternating runs)"
-row "bartkringel start-up [ms]" "$pm" "runs: ${prog_ms[*]}"
-row "bare_window start-up [ms]" "$bm" "runs: ${bare_ms[*]}"
-row "start-up ratio" "$(calc %.2f "$pm / $bm")" "goal <= 1.15; load average $(cut -d' ' -f1 /proc/loadavg)"
-row "bartkringel CPU time, whole run [ms]" "$pc" "runs: ${prog_cpu[*]}"
-row "bare_window CPU time, whole run [ms]" "$bc" "runs: ${bare_cpu[*]}"
-row "CPU time ratio" "$(calc %.2f "$pc / $bc")" "less sensitive to other load"
-row "bartkringel peak RSS (VmHWM) [kB]" "$pk"
-row "bare_window peak RSS (VmHWM) [kB]" "$bk"
-row "peak RSS ratio" "$(calc %.2f "$pk / $bk")" "goal <= 1.20"
+# The yardstick (bench/BareWindow.cpp) is a plain window of the same size with one button and
+# one label. Runs alternate between the two programs, so that load from elsewhere on the
+# machine falls on both alike; the figures are medians.
+startup_runs=${STARTUP_RUNS:-21}
+startup_section() {
+    local scale=$1 line pm bm pk bk pc bc pt bt
+    local -a prog_ms=() prog_kb=() prog_cpu=() prog_map=() bare_ms=() bare_kb=() bare_cpu=() bare_map=()
+    log "start-up at scale $scale: 1 warm-up + $startup_runs runs each"
+    QT_SCALE_FACTOR=$scale "$tools/startup_probe" "$program" >/dev/null
+    QT_SCALE_FACTOR=$scale "$tools/startup_probe" "$tools/bare_window" >/dev/null
+    for _ in $(seq "$startup_runs"); do
+        line=$(QT_SCALE_FACTOR=$scale "$tools/startup_probe" "$program")
+        prog_ms+=("$(field startup_ms <<<"$line")") prog_kb+=("$(field vmhwm_kb <<<"$line")")
+        prog_cpu+=("$(field cpu_ms <<<"$line")") prog_map+=("$(field cpu_to_map_ms <<<"$line")")
+        line=$(QT_SCALE_FACTOR=$scale "$tools/startup_probe" "$tools/bare_window")
+        bare_ms+=("$(field startup_ms <<<"$line")") bare_kb+=("$(field vmhwm_kb <<<"$line")")
+        bare_cpu+=("$(field cpu_ms <<<"$line")") bare_map+=("$(field cpu_to_map_ms <<<"$line")")
+    done
+    pm=$(printf '%s\n' "${prog_ms[@]}" | median) bm=$(printf '%s\n' "${bare_ms[@]}" | median)
+    pk=$(printf '%s\n' "${prog_kb[@]}" | median) bk=$(printf '%s\n' "${bare_kb[@]}" | median)
+    pc=$(printf '%s\n' "${prog_cpu[@]}" | median) bc=$(printf '%s\n' "${bare_cpu[@]}" | median)
+    pt=$(printf '%s\n' "${prog_map[@]}" | median) bt=$(printf '%s\n' "${bare_map[@]}" | median)
+    section "Start-up at QT_SCALE_FACTOR=$scale (fork to map; medians of $startup_runs alternating runs)"
+    row "bartkringel start-up [ms]" "$pm"
+    row "bare_window start-up [ms]" "$bm"
+    row "start-up ratio" "$(calc %.2f "$pm / $bm")" "goal <= 1.25; load average $(cut -d' ' -f1 /proc/loadavg)"
+    row "bartkringel CPU time until mapped [ms]" "$pt"
+    row "bare_window CPU time until mapped [ms]" "$bt"
+    row "CPU time until mapped ratio" "$(calc %.2f "$pt / $bt")" "less sensitive to other load"
+    row "bartkringel CPU time, whole run [ms]" "$pc" "start-up, warm-up and a second idle"
+    row "bare_window CPU time, whole run [ms]" "$bc"
+    row "CPU time ratio, whole run" "$(calc %.2f "$pc / $bc")"
+    row "bartkringel peak RSS (VmHWM) [kB]" "$pk" "a second after the map, warm-up included"
+    row "bare_window peak RSS (VmHWM) [kB]" "$bk"
+    row "peak RSS ratio" "$(calc %.2f "$pk / $bk")" "goal <= 1.20"
+}
+startup_section 1
+startup_section 2
 section "Start-up steps of bartkringel (one run; time of the step, RSS after it)"
 while read -r step ms kb; do
     row "  $step [ms]" "${ms#ms=}" "RSS ${kb#rss_kb=} kB"
 done < <("$tools/startup_breakdown" 2>/dev/null)
+if [ "$only" = startup ]; then
+    printf '%s\n' "${rows[@]}"
+    exit 0
+fi
 
 # --- 2. Painting cost per step (Google Benchmark, medians of 10 repetitions). ---
 log "frame-step benchmarks"

@@ -9,6 +9,7 @@
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Picture.h"
+#include "ui/WarmUp.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -94,6 +95,7 @@ TForm1::TForm1(Clock &clock, Trace &trace, Reporter reportFailure)
     m_dispatch.setAfterHandler([this] { m_surface.paintMarked(); });
     m_dispatch.guard([this] { FormCreate(); });
     m_surface.repaintAll();
+    new WarmUp(*this, [this] { m_dispatch.guard([this] { Memo1.get(); }); });
 }
 
 TForm1::~TForm1()
@@ -103,14 +105,14 @@ TForm1::~TForm1()
         Form1 = nullptr;
 }
 
-// Controls in creation order: pictures and labels stack on the surface in this order.
+// Controls in creation order: pictures and labels stack on the surface in this order. The
+// card, created last, follows when it is first needed (createMemo).
 void TForm1::createControls()
 {
     createPictures();
     createLabels();
     createButtons();
-    createMemo();
-    chainTabOrder({Malmal, Lassehen, Hallo, Bewegmich, BitBtn1, BitBtn2, Memo1});
+    chainTabOrder({Malmal, Lassehen, Hallo, Bewegmich, BitBtn1, BitBtn2});
     createTimers();
 }
 
@@ -184,21 +186,25 @@ QPushButton *TForm1::createLoudspeaker(int glyph, const QString &hint)
     return button;
 }
 
-void TForm1::createMemo()
+// The card: the last child window, above every other, and the last tab stop.
+QPlainTextEdit *TForm1::createMemo()
 {
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->hide();
-    Memo1->setGeometry(Layout::Memo1);
-    Memo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setFont(italic(Fonts::handwriting(CardFontPixels)));
-    QPalette palette = Memo1->palette();
+    auto *card = new QPlainTextEdit(this);
+    card->hide();
+    card->setGeometry(Layout::Memo1);
+    card->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    card->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    card->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    card->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    card->setFont(italic(Fonts::handwriting(CardFontPixels)));
+    QPalette palette = card->palette();
     palette.setColor(QPalette::Base, QColor(Colours::Silver));
     palette.setColor(QPalette::Text, QColor(Colours::Green));
-    Memo1->setPalette(palette);
-    Memo1->setPlainText(GreetingCard); // last, so the text is laid out once
+    card->setPalette(palette);
+    card->setPlainText(GreetingCard); // last, so the text is laid out once
+    card->raise();
+    QWidget::setTabOrder(BitBtn2, card);
+    return card;
 }
 
 void TForm1::connectHandlers()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Dispatch.h"
+#include "ui/Deferred.h"
 #include "ui/Surface.h"
 
 #include <QString>
@@ -62,7 +63,9 @@ public:
     Label *Label1;
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;
-    QPlainTextEdit *Memo1;
+    // The greeting card shows only at the end of a replay: it is built right after the
+    // window's first paint, or when first used, whichever comes first.
+    Deferred<QPlainTextEdit> Memo1{[this] { return createMemo(); }};
 
     // flow/FormCreate.cpp: the module state, the pen and the first step.
     void FormCreate();
@@ -122,7 +125,7 @@ private:
     void createTimers();
     QPushButton *createStepButton(const QRect &resting, const QString &caption);
     QPushButton *createLoudspeaker(int glyph, const QString &hint);
-    void createMemo();
+    QPlainTextEdit *createMemo();
     void connectHandlers();
     static QPoint pixelAt(const QPointF &position);
     bool image1TopmostAt(const QPoint &point) const;
