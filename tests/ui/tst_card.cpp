@@ -3,6 +3,7 @@
 
 #include "drawing/Trace.h"
 #include "support/FormFixture.h"
+#include "support/GreetingCard.h"
 #include "support/VirtualClock.h"
 #include "ui/Colours.h"
 #include "ui/Unit1.h"
@@ -29,22 +30,13 @@ struct UnpaintedForm {
     std::unique_ptr<TForm1> form;
 };
 
-const QStringList CardLines{QString(9, QLatin1Char(' ')),
-                            QString(),
-                            "            Ich wünsche Euch ein ",
-                            "       schönes Weihnachtsfest und ",
-                            "              einen guten Rutsch",
-                            "                    ins neue Jahr",
-                            QString(),
-                            "                  Olvin Tannreuth"};
-
 void verifyCard(TForm1 &form)
 {
     QPlainTextEdit *card = form.Memo1;
     QCOMPARE(card->parentWidget(), &form);
     QVERIFY(card->isHidden());
     QCOMPARE(card->geometry(), QRect(8, 8, 481, 353));
-    QCOMPARE(card->toPlainText().split(QLatin1Char('\n')), CardLines);
+    QCOMPARE(card->toPlainText().split(QLatin1Char('\n')), GreetingCardLines);
     const QFontInfo font(card->font());
     QVERIFY2(font.family().startsWith(QStringLiteral("Z003")), qPrintable(font.family()));
     QCOMPARE(font.pixelSize(), 24);

@@ -2,6 +2,7 @@
 
 #include "engine/Timer.h"
 #include "support/FormFixture.h"
+#include "support/GreetingCard.h"
 #include "support/Sequences.h"
 #include "ui/Colours.h"
 #include "ui/Label.h"
@@ -173,15 +174,7 @@ void StartStateTest::greetingCardLines()
 {
     FormFixture f;
     const QStringList lines = f.form->Memo1->toPlainText().split(QLatin1Char('\n'));
-    const QStringList expected{QString(9, QLatin1Char(' ')),
-                               QString(),
-                               "            Ich wünsche Euch ein ",
-                               "       schönes Weihnachtsfest und ",
-                               "              einen guten Rutsch",
-                               "                    ins neue Jahr",
-                               QString(),
-                               "                  Olvin Tannreuth"};
-    QCOMPARE(lines, expected);
+    QCOMPARE(lines, GreetingCardLines);
 }
 
 // The typefaces come with the program, stored so that they can be used where they lie.
