@@ -8,6 +8,7 @@
 #include "ui/Fonts.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
+#include "ui/OneSize.h"
 #include "ui/Picture.h"
 
 #include <QGuiApplication>
@@ -214,25 +215,29 @@ void TForm1::connectHandlers()
     m_dispatch.connectTimer(Timer2, [this] { Timer2Timer(); });
 }
 
-// Where the window system places windows, the window opens centred and active; elsewhere
-// where the compositor puts it. A title bar drawn by Qt itself (Wayland) offers maximising
-// whatever the window's flags say: the request is taken back.
+// Where the window system places windows, the window opens centred and active, and a
+// window manager's maximising is taken back; elsewhere (Wayland) it opens where the
+// compositor puts it, and goes through a maximising from the title bar Qt draws there, which
+// offers it whatever the window's flags say.
 void TForm1::showCentred()
 {
     const bool placed = platformPlacesWindows();
     if (placed)
         centreOnScreen();
     show();
-    QWindow *window = windowHandle();
-    connect(
-        window, &QWindow::windowStateChanged, this,
-        [window](Qt::WindowState state) {
-            if (state == Qt::WindowMaximized)
-                window->setWindowStates(window->windowStates() & ~Qt::WindowMaximized);
-        },
-        Qt::QueuedConnection);
-    if (placed)
+    if (placed) {
+        QWindow *window = windowHandle();
+        connect(
+            window, &QWindow::windowStateChanged, this,
+            [window](Qt::WindowState state) {
+                if (state == Qt::WindowMaximized)
+                    window->setWindowStates(window->windowStates() & ~Qt::WindowMaximized);
+            },
+            Qt::QueuedConnection);
         activateWindow();
+    } else {
+        new OneSize(*this, Layout::Client);
+    }
 }
 
 // Centred by the outer window, with negative coordinates raised to 0.
@@ -259,8 +264,12 @@ bool TForm1::event(QEvent *event)
 void TForm1::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    for (const QRect &rect : event->region())
+    // Only a maximised frame (ui/OneSize.h) is larger than the surface: bare grey beyond it.
+    const QRect client(QPoint(), Layout::Client);
+    for (const QRect &rect : event->region() & client)
         painter.drawImage(rect, m_surface.pixels(), rect);
+    for (const QRect &rect : event->region() - client)
+        painter.fillRect(rect, QColor(Colours::WindowGrey));
 }
 
 bool TForm1::image1TopmostAt(const QPoint &point) const
