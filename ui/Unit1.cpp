@@ -8,6 +8,7 @@
 #include "ui/Fonts.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
+#include "ui/OneSize.h"
 #include "ui/Picture.h"
 #include "ui/WarmUp.h"
 
@@ -223,25 +224,29 @@ void TForm1::connectHandlers()
     m_dispatch.connectTimer(Timer2, [this] { Timer2Timer(); });
 }
 
-// Where the window system places windows, the window opens centred and active; elsewhere
-// where the compositor puts it. A title bar drawn by Qt itself (Wayland) offers maximising
-// whatever the window's flags say: the request is taken back.
+// Where the window system places windows, the window opens centred and active, and a
+// window manager's maximising is taken back; elsewhere (Wayland) it opens where the
+// compositor puts it, and goes through a maximising from the title bar Qt draws there, which
+// offers it whatever the window's flags say.
 void TForm1::showCentred()
 {
     const bool placed = platformPlacesWindows();
     if (placed)
         centreOnScreen();
     show();
-    QWindow *window = windowHandle();
-    connect(
-        window, &QWindow::windowStateChanged, this,
-        [window](Qt::WindowState state) {
-            if (state == Qt::WindowMaximized)
-                window->setWindowStates(window->windowStates() & ~Qt::WindowMaximized);
-        },
-        Qt::QueuedConnection);
-    if (placed)
+    if (placed) {
+        QWindow *window = windowHandle();
+        connect(
+            window, &QWindow::windowStateChanged, this,
+            [window](Qt::WindowState state) {
+                if (state == Qt::WindowMaximized)
+                    window->setWindowStates(window->windowStates() & ~Qt::WindowMaximized);
+            },
+            Qt::QueuedConnection);
         activateWindow();
+    } else {
+        new OneSize(*this, Layout::Client);
+    }
 }
 
 // Centred by the outer window, with negative coordinates raised to 0.
@@ -277,7 +282,8 @@ void TForm1::paintEvent(QPaintEvent *event)
     const QImage &pixels = m_surface.pixels();
     const qreal ratio = pixels.devicePixelRatio();
     QPainter painter(this);
-    for (const QRect &rect : event->region()) {
+    const QRect client(QPoint(), Layout::Client);
+    for (const QRect &rect : event->region() & client) {
         const QRect device =
             QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
                 .toAlignedRect()
@@ -286,6 +292,9 @@ void TForm1::paintEvent(QPaintEvent *event)
                             device.height() / ratio);
         painter.drawImage(target, pixels, device);
     }
+    // Only a maximised frame (ui/OneSize.h) is larger than the surface: bare grey beyond it.
+    for (const QRect &rect : event->region() - client)
+        painter.fillRect(rect, QColor(Colours::WindowGrey));
 }
 
 // The logical pixel the pointer is in. On a dense screen the pointer sits between logical

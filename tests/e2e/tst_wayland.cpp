@@ -41,10 +41,16 @@ path=
 )";
 
 // Qt's own title bar on Wayland (Qt 6.4's "bradient" decoration): 30 pixels high, the
-// close button at the right, centred 15 pixels above the client area.
+// close and maximise buttons at the right, centred 15 pixels above the client area; a
+// border of 3 pixels around the rest.
 const QRect TitleText(150, -25, 200, 20);
 constexpr int MinimumTitlePixels = 30; // "Bartkringel" at 14 pixels has more
 const QPoint CloseButton(488, -15);
+const QPoint MaximiseButton(465, -15);
+const QMargins Frame(3, 30, 3, 3);
+
+// A window's answer to a click is drawn within this, and the output then stays still.
+constexpr int SettleMs = 250;
 
 // Where the window's picture starts: its top-left corner, with nothing of its green above
 // or to the left, and every start pixel in place from there.
@@ -65,6 +71,19 @@ std::optional<QPoint> findClient(const QImage &output)
             if (output.pixel(x, y) == PictureGreen && matches(x, y))
                 return QPoint(x, y);
     return std::nullopt;
+}
+
+// The desktop shows right around the window's frame, and not on it.
+bool framedAt(const QImage &output, const QRect &client)
+{
+    const QRect frame = client.marginsAdded(Frame);
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        if (output.pixel(frame.right() + 1, y) != Desktop || output.pixel(frame.right(), y) == Desktop)
+            return false;
+    for (int x = frame.left(); x <= frame.right(); ++x)
+        if (output.pixel(x, frame.bottom() + 1) != Desktop || output.pixel(x, frame.bottom()) == Desktop)
+            return false;
+    return true;
 }
 
 // The pixels that stand out from the title bar's grey.
@@ -90,6 +109,8 @@ private slots:
 
 private:
     QImage output() const { return m_x.grab(m_output); }
+    // The output once it has stopped changing.
+    QImage settledOutput() const;
     QImage shot(const QString &name) const;
     // The pointer rests on the desktop, away from the window, where weston draws it.
     void restPointer() const;
@@ -139,6 +160,23 @@ void WaylandTest::cleanupTestCase()
     m_weston.waitForFinished();
 }
 
+QImage WaylandTest::settledOutput() const
+{
+    QImage last = output();
+    QImage settled;
+    const bool still = waitUntil(
+        [&] {
+            QThread::msleep(SettleMs);
+            const QImage now = output();
+            if (now == last)
+                settled = now;
+            last = now;
+            return !settled.isNull();
+        },
+        10000);
+    return still ? settled : QImage();
+}
+
 QImage WaylandTest::shot(const QString &name) const
 {
     const QImage image = m_client.screen();
@@ -181,6 +219,21 @@ void WaylandTest::visit()
     QVERIFY(!m_client.isRaised(Malmal));
     QVERIFY2(standingOut(m_x.grab(TitleText.translated(m_client.geometry().topLeft()))) >= MinimumTitlePixels,
              "the title is not readable");
+
+    // The maximise box: weston maximises even a window of one size. The window is back at
+    // its place and size, as it was, its title bar too.
+    const QRect frame = m_client.geometry().marginsAdded(Frame).translated(-m_output.topLeft());
+    const QImage before = output().copy(frame);
+    m_client.click(MaximiseButton);
+    restPointer();
+    const QImage settled = settledOutput();
+    QVERIFY(!settled.isNull());
+    settled.save(QStringLiteral("wayland-maximise.png"));
+    QCOMPARE(program.state(), QProcess::Running);
+    QCOMPARE(findClient(settled).value_or(QPoint(-1, -1)), *found);
+    QVERIFY2(framedAt(settled, m_client.geometry().translated(-m_output.topLeft())),
+             "the window changed its size");
+    QCOMPARE(settled.copy(frame), before);
 
     // Return plays the talk; a click on "Mal mich!" meanwhile is handled after it.
     const QImage rest = start.copy(Picture);
