@@ -17,6 +17,13 @@ int runBartkringel(int &argc, char **argv)
 {
     // The window looks the same on every desktop: no theme's fonts, colours or style.
     QApplication::setDesktopSettingsAware(false);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // And the same title bar on every Wayland desktop. From Qt 6.8 on, Qt picks its "adwaita"
+    // bar on GNOME, which takes its buttons from the desktop portal and shows none where no
+    // portal answers; "bradient" always offers close. A choice made there stands.
+    if (qEnvironmentVariableIsEmpty("QT_WAYLAND_DECORATION"))
+        qputenv("QT_WAYLAND_DECORATION", "bradient");
+#endif
     QApplication application(argc, argv);
     try {
         QApplication::setApplicationName(ApplicationTitle);

@@ -99,26 +99,32 @@ int colourIndex(char key)
     return key == Transparent ? int(WindowsColours.size()) : -1;
 }
 
+// The size QIcon::pixmap(size, ratio) asks an icon engine for, in device pixels: up to Qt 6.7
+// it passes device pixels; from Qt 6.8 on, the logical size with the ratio.
+QSize askedInDevicePixels(const QSize &size, qreal scale)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    return size * scale;
+#else
+    Q_UNUSED(scale);
+    return size;
+#endif
+}
+
 class PixelArtEngine final : public QIconEngine
 {
 public:
     explicit PixelArtEngine(QImage art) : m_art(std::move(art)) {}
 
-    // size is in device pixels, as QIcon asks for it.
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode, QIcon::State, qreal scale) override
     {
-        QPixmap pixmap = QPixmap::fromImage(render(size));
-        pixmap.setDevicePixelRatio(scale);
-        return pixmap;
+        return devicePixmap(askedInDevicePixels(size, scale), scale);
     }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return scaledPixmap(size, mode, state, 1);
-    }
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override { return devicePixmap(size, 1); }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
         const qreal ratio = painter->device()->devicePixelRatio();
-        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+        painter->drawPixmap(rect, devicePixmap(rect.size() * ratio, ratio));
     }
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
@@ -135,6 +141,13 @@ public:
     QIconEngine *clone() const override { return new PixelArtEngine(m_art); }
 
 private:
+    QPixmap devicePixmap(const QSize &deviceSize, qreal ratio) const
+    {
+        QPixmap pixmap = QPixmap::fromImage(render(deviceSize));
+        pixmap.setDevicePixelRatio(ratio);
+        return pixmap;
+    }
+
     // The art at the largest whole factor that fits size, centred on transparency; the art
     // itself when it fits exactly, and smoothly reduced only where even one to one is too big.
     QImage render(const QSize &size) const

@@ -5,6 +5,9 @@
 #include "ui/Unit1.h"
 
 #include <QAccessible>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAccessibleAnnouncementEvent>
+#endif
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -90,9 +93,9 @@ public:
         const Picture *pictures[] = {m_form.Image1, m_form.Image2, m_form.Image3, m_form.Image4,
                                      m_form.Image5, m_form.Image6, m_form.Image7, m_form.Image8};
         return std::any_of(std::begin(pictures), std::end(pictures),
-                           [](const Picture *picture) { return picture->isVisible(); });
+                           [](const Picture *picture) { return picture && picture->isVisible(); });
     }
-    QRect area() const override { return m_form.Image1->rect(); }
+    QRect area() const override { return m_form.Image1 ? m_form.Image1->rect() : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Graphic; }
     QString text(QAccessible::Text t) const override
     {
@@ -100,19 +103,23 @@ public:
     }
 };
 
+// A label of the window, looked up whenever it is asked about: the window may be asked
+// about before it has built its labels.
 class LabelAccessible final : public SurfaceAccessible, public ReadOnlyText
 {
 public:
-    LabelAccessible(TForm1 &form, Label *label, Label *labelled)
+    using Member = Label *TForm1::*;
+
+    LabelAccessible(TForm1 &form, Member label, Member labelled = nullptr)
         : SurfaceAccessible(form), m_label(label), m_labelled(labelled)
     {
     }
 
-    const Label *label() const { return m_label; }
+    const Label *label() const { return m_form.*m_label; }
 
-    bool shown() const override { return m_label->isVisible(); }
-    QRect area() const override { return m_label->rect(); }
-    QString spoken() const override { return shown() ? m_label->spokenText() : QString(); }
+    bool shown() const override { return label() && label()->isVisible(); }
+    QRect area() const override { return label() ? label()->rect() : QRect(); }
+    QString spoken() const override { return shown() ? label()->spokenText() : QString(); }
 
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override
@@ -132,8 +139,8 @@ public:
     relations(QAccessible::Relation match) const override;
 
 private:
-    Label *m_label;
-    Label *m_labelled;
+    Member m_label;
+    Member m_labelled;
 };
 
 // The window: a frame whose children are its controls and the pictures and labels on its
@@ -144,9 +151,9 @@ public:
     explicit FormAccessible(TForm1 *form) : QAccessibleWidget(form, QAccessible::Window), m_form(*form)
     {
         m_picture = add(new PictureAccessible(m_form));
-        m_label5 = add(new LabelAccessible(m_form, form->Label5, form->Label6));
-        m_label6 = add(new LabelAccessible(m_form, form->Label6, nullptr));
-        m_label1 = add(new LabelAccessible(m_form, form->Label1, nullptr));
+        m_label5 = add(new LabelAccessible(m_form, &TForm1::Label5, &TForm1::Label6));
+        m_label6 = add(new LabelAccessible(m_form, &TForm1::Label6));
+        m_label1 = add(new LabelAccessible(m_form, &TForm1::Label1));
     }
 
     ~FormAccessible() override { forgetSurface(); }
@@ -167,7 +174,10 @@ public:
         return nullptr;
     }
 
-    QAccessibleInterface *labelOf(const Label *label) const { return label ? interfaceOf(*label) : nullptr; }
+    QAccessibleInterface *labelOf(LabelAccessible::Member label) const
+    {
+        return m_form.*label ? interfaceOf(*(m_form.*label)) : nullptr;
+    }
 
     int childCount() const override { return int(children().size()); }
     QAccessibleInterface *child(int index) const override
@@ -207,7 +217,7 @@ private:
     std::vector<QAccessibleInterface *> children() const
     {
         std::vector<QAccessibleInterface *> all;
-        if (!m_picture)
+        if (!m_picture || !controlsBuilt())
             return all;
         std::vector<QWidget *> placed;
         const auto control = [&](QWidget *widget) {
@@ -236,6 +246,10 @@ private:
         }
         return all;
     }
+
+    // The window builds the card last, above every other control: asked about while it is
+    // still being built, it has no children yet, so that asking cannot build the card early.
+    bool controlsBuilt() const { return m_form.BitBtn2 != nullptr; }
 
     TForm1 &m_form;
     std::vector<QAccessible::Id> m_surfaceIds;
@@ -317,7 +331,9 @@ FormAccessible *formInterface(TForm1 &form)
     return dynamic_cast<FormAccessible *>(QAccessible::queryAccessibleInterface(&form));
 }
 
-// A screen reader hears the new text as its name and as the text replaced.
+// A screen reader hears the new text as its name and as the text replaced. Where Qt can ask
+// for it (from Qt 6.8 on), what Santa says on the message line is also announced: a screen
+// reader speaks an announcement wherever the focus is.
 void tellSpoken(TForm1 &form, const Label &label, const QString &before)
 {
     if (!QAccessible::isActive())
@@ -330,6 +346,12 @@ void tellSpoken(TForm1 &form, const Label &label, const QString &before)
     QAccessible::updateAccessibility(&renamed);
     QAccessibleTextUpdateEvent replaced(labelInterface, 0, before, label.spokenText());
     QAccessible::updateAccessibility(&replaced);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (&label == form.Label1 && !label.spokenText().isEmpty()) {
+        QAccessibleAnnouncementEvent announced(labelInterface, label.spokenText());
+        QAccessible::updateAccessibility(&announced);
+    }
+#endif
 }
 
 // Names the control while it is shown; hidden, it has no name.

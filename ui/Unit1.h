@@ -43,26 +43,27 @@ public:
     const Surface &surface() const { return m_surface; }
     Dispatch &dispatch() { return m_dispatch; }
 
-    // Controls, in their declared order.
-    Label *Label5;
-    Label *Label6;
-    QPushButton *Malmal;
-    QPushButton *Lassehen;
-    QPushButton *Hallo;
-    Timer *Timer1;
-    Timer *Timer2;
-    Picture *Image1;
-    Picture *Image2;
-    Picture *Image3;
-    Picture *Image4;
-    Picture *Image5;
-    Picture *Image6;
-    Picture *Image7;
-    Picture *Image8;
-    QPushButton *Bewegmich;
-    Label *Label1;
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
+    // Controls, in their declared order. Each is null until the window has built it: Qt may
+    // ask about the window before then (Qt 6.8 does when its title is set).
+    Label *Label5 = nullptr;
+    Label *Label6 = nullptr;
+    QPushButton *Malmal = nullptr;
+    QPushButton *Lassehen = nullptr;
+    QPushButton *Hallo = nullptr;
+    Timer *Timer1 = nullptr;
+    Timer *Timer2 = nullptr;
+    Picture *Image1 = nullptr;
+    Picture *Image2 = nullptr;
+    Picture *Image3 = nullptr;
+    Picture *Image4 = nullptr;
+    Picture *Image5 = nullptr;
+    Picture *Image6 = nullptr;
+    Picture *Image7 = nullptr;
+    Picture *Image8 = nullptr;
+    QPushButton *Bewegmich = nullptr;
+    Label *Label1 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
     // The greeting card shows only at the end of a replay: it is built right after the
     // window's first paint, or when first used, whichever comes first.
     Deferred<QPlainTextEdit> Memo1{[this] { return createMemo(); }};

@@ -116,13 +116,15 @@ def click(node):
 
 
 def check_tree(frame):
-    check("the window is a frame named Bartkringel", frame.getRoleName() == "frame")
+    check("the window is a frame named Bartkringel", frame.getRole() == pyatspi.ROLE_FRAME)
     children = [child for child in frame]
-    roles = [child.getRoleName() for child in children]
-    images = [child for child in children if child.getRoleName() == "image"]
+    # Roles by value: their names differ between versions of libatspi ("push button" is
+    # "button" from 2.56 on).
+    roles = [child.getRole() for child in children]
+    images = [child for child in children if child.getRole() == pyatspi.ROLE_IMAGE]
     check("one image, Santa's picture, named Weihnachtsmann, showing",
           len(images) == 1 and images[0].name == "Weihnachtsmann" and showing(images[0]))
-    labels = [child for child in children if child.getRoleName() == "label"]
+    labels = [child for child in children if child.getRole() == pyatspi.ROLE_LABEL]
     check("three labels", len(labels) == 3)
     if len(labels) == 3:
         restzeit, countdown, message = labels
@@ -133,11 +135,11 @@ def check_tree(frame):
               any(r.getRelationType() == pyatspi.RELATION_LABEL_FOR and r.getTarget(0) == countdown
                   for r in restzeit.getRelationSet()))
         check("the message line is an empty label", text_of(message) == "" and showing(message))
-    check("Santa comes first, the message line last", roles[0] == "image" and roles[-1] == "label")
-    cards = [child for child in children if child.getRoleName() == "text"]
+    check("Santa comes first, the message line last", roles[0] == pyatspi.ROLE_IMAGE and roles[-1] == pyatspi.ROLE_LABEL)
+    cards = [child for child in children if child.getRole() == pyatspi.ROLE_TEXT]
     check("the hidden card is there, not showing, saying nothing",
           len(cards) == 1 and not showing(cards[0]) and cards[0].name == "" and text_of(cards[0]) == "")
-    buttons = {child.name: child for child in children if child.getRoleName() == "push button"}
+    buttons = {child.name: child for child in children if child.getRole() == pyatspi.ROLE_PUSH_BUTTON}
     for name in ("Hallo", "Mal mich!", "Las mal Sehen!", "Beweg mich!", "ohne Lautsprecher"):
         check("button %r is showing" % name, name in buttons and showing(buttons[name]))
     check("the hidden loudspeaker is not named and not showing",
@@ -198,7 +200,7 @@ def main():
         check("the subtitled talk tells the greeting once, whole",
               heard.inserted("message") == [GREETING])
         check("the greeting is cleared when the talk ends", text_of(labels[2]) == "")
-        buttons = {child.name: child for child in frame if child.getRoleName() == "push button"}
+        buttons = {child.name: child for child in frame if child.getRole() == pyatspi.ROLE_PUSH_BUTTON}
         check("the loudspeaker is named now", "mit Lautsprecher" in buttons and "ohne Lautsprecher" not in buttons)
 
         click(buttons["Mal mich!"])

@@ -96,6 +96,16 @@ int standingOut(const QImage &image)
     return count;
 }
 
+// The title is drawn in black while the window has the focus, in white while it has not.
+bool drawnActive(const QImage &title)
+{
+    int dark = 0;
+    for (int y = 0; y < title.height(); ++y)
+        for (int x = 0; x < title.width(); ++x)
+            dark += qGray(title.pixel(x, y)) < 64 ? 1 : 0;
+    return dark >= MinimumTitlePixels;
+}
+
 } // namespace
 
 class WaylandTest : public QObject
@@ -105,6 +115,7 @@ class WaylandTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void visit_data();
     void visit();
 
 private:
@@ -192,12 +203,27 @@ void WaylandTest::restPointer() const
     xdotool({"mousemove", QString::number(x), QString::number(y)});
 }
 
+// On GNOME, Qt 6.8 would draw its "adwaita" title bar, with no buttons where no desktop
+// portal answers, as here: the program keeps to the bar it has everywhere else.
+void WaylandTest::visit_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::newRow("no desktop named") << QString();
+    QTest::newRow("GNOME") << QStringLiteral("GNOME");
+}
+
 void WaylandTest::visit()
 {
+    QFETCH(QString, desktop);
     QElapsedTimer elapsed;
     elapsed.start();
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_WAYLAND_DECORATION"));
+    if (desktop.isEmpty())
+        environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    else
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), Socket);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
@@ -217,23 +243,36 @@ void WaylandTest::visit()
     QVERIFY(waitUntil([&] { return m_client.isRaised(Hallo); }, 5000));
     const QImage start = shot(QStringLiteral("start"));
     QVERIFY(!m_client.isRaised(Malmal));
-    QVERIFY2(standingOut(m_x.grab(TitleText.translated(m_client.geometry().topLeft()))) >= MinimumTitlePixels,
-             "the title is not readable");
+    const QRect title = TitleText.translated(m_client.geometry().topLeft());
+    QVERIFY2(standingOut(m_x.grab(title)) >= MinimumTitlePixels, "the title is not readable");
+    // Weston draws a new window inactive until it gives it the focus, and weston 14 now and
+    // then never does: then a click into the window does, as a person would click. The
+    // message line takes no input; a click on the title could start a move.
+    const auto active = [&] { return drawnActive(m_x.grab(title)); };
+    if (!waitUntil(active, 5000)) {
+        m_client.click(Message.center());
+        restPointer();
+    }
+    QVERIFY2(waitUntil(active, 5000), "the window did not get the focus");
 
     // The maximise box: weston maximises even a window of one size. The window is back at
-    // its place and size, as it was, its title bar too.
-    const QRect frame = m_client.geometry().marginsAdded(Frame).translated(-m_output.topLeft());
-    const QImage before = output().copy(frame);
+    // its size, as it was, its title bar too. Where is weston's to say, as on Wayland the
+    // compositor alone places windows: back at its place, as a rule, but weston 14 was seen
+    // to put a window it had not focused itself elsewhere.
+    const QImage before =
+        settledOutput().copy(m_client.geometry().marginsAdded(Frame).translated(-m_output.topLeft()));
     m_client.click(MaximiseButton);
     restPointer();
     const QImage settled = settledOutput();
     QVERIFY(!settled.isNull());
     settled.save(QStringLiteral("wayland-maximise.png"));
     QCOMPARE(program.state(), QProcess::Running);
-    QCOMPARE(findClient(settled).value_or(QPoint(-1, -1)), *found);
-    QVERIFY2(framedAt(settled, m_client.geometry().translated(-m_output.topLeft())),
-             "the window changed its size");
-    QCOMPARE(settled.copy(frame), before);
+    const std::optional<QPoint> back = findClient(settled);
+    QVERIFY2(back, "the window is not there any more");
+    m_client.setGeometry(QRect(m_output.topLeft() + *back, QSize(502, 447)));
+    const QRect client = m_client.geometry().translated(-m_output.topLeft());
+    QVERIFY2(framedAt(settled, client), "the window changed its size");
+    QCOMPARE(settled.copy(client.marginsAdded(Frame)), before);
 
     // Return plays the talk; a click on "Mal mich!" meanwhile is handled after it.
     const QImage rest = start.copy(Picture);
@@ -257,7 +296,9 @@ void WaylandTest::visit()
 
     // The close box ends the program.
     m_client.click(CloseButton);
-    QVERIFY(program.waitForFinished(5000));
+    if (!program.waitForFinished(5000))
+        output().save(QStringLiteral("wayland-not-closed.png"));
+    QVERIFY(program.state() == QProcess::NotRunning);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(program.readAllStandardError(), QByteArray());

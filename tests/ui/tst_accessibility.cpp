@@ -7,6 +7,9 @@
 #include "ui/Layout.h"
 
 #include <QAccessible>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAccessibleAnnouncementEvent>
+#endif
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -54,6 +57,10 @@ void hear(QAccessibleEvent *event)
         text = source->text(QAccessible::Name);
     else if (event->type() == QAccessible::TextUpdated)
         text = static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    else if (event->type() == QAccessible::Announcement)
+        text = static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+#endif
     heard.append({event->type(), source, text});
 }
 
@@ -99,6 +106,33 @@ void replayed(FormFixture &f)
     f.settle();
 }
 
+// Asks about a window the way Qt 6.8 does when a window sets its title: while the window is
+// still being built. Reads everything a screen reader would read then.
+class AskWhileTitled final : public QObject
+{
+public:
+    QAccessibleInterface *asked = nullptr;
+    int childrenThen = -1;
+    QStringList read;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::WindowTitleChange || !qobject_cast<TForm1 *>(watched))
+            return false;
+        asked = QAccessible::queryAccessibleInterface(watched);
+        childrenThen = asked->childCount();
+        read << asked->text(QAccessible::Name);
+        for (int i = 0; i < childrenThen; ++i) {
+            QAccessibleInterface *each = asked->child(i);
+            read << each->text(QAccessible::Name) << textOf(each);
+            each->state();
+            each->rect();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class AccessibilityTest : public QObject
@@ -109,6 +143,7 @@ private slots:
     void initTestCase();
     void init() { heard.clear(); }
     void windowIsAFrameNamedByItsCaption();
+    void askedWhileTheWindowIsBuilt();
     void children_data();
     void children();
     void childAtFindsWhatIsOnTop_data();
@@ -121,6 +156,7 @@ private slots:
     void subtitledTalkTellsTheWholeGreetingOncePerTalk();
     void plainTalkTellsNothing();
     void wobbleTellsTheTeasingOnce();
+    void santasWordsAreAnnounced();
 };
 
 void AccessibilityTest::initTestCase()
@@ -146,6 +182,29 @@ void AccessibilityTest::windowIsAFrameNamedByItsCaption()
         QCOMPARE(each->parent(), frame);
         QCOMPARE(frame->indexOfChild(each), i);
     }
+}
+
+// What the window told while it was being built holds once it is: the same interface then has
+// every child, and the card was built last, above the other controls.
+void AccessibilityTest::askedWhileTheWindowIsBuilt()
+{
+    AskWhileTitled early;
+    qApp->installEventFilter(&early);
+    FormFixture f;
+    qApp->removeEventFilter(&early);
+    QVERIFY(early.asked);
+    QCOMPARE(early.childrenThen, 0);
+    QCOMPARE(window(f), early.asked);
+    QCOMPARE(early.asked->childCount(), ChildCount);
+    QCOMPARE(early.asked->child(Santa)->text(QAccessible::Name), QStringLiteral("Weihnachtsmann"));
+    QCOMPARE(textOf(early.asked->child(Countdown)), QStringLiteral("40"));
+    QCOMPARE(early.asked->child(Countdown)->rect(),
+             QRect(f.form->mapToGlobal(Layout::Label6.topLeft()), Layout::Label6.size()));
+    QWidget *topmost = nullptr;
+    for (QObject *object : f.form->children())
+        if (auto *control = qobject_cast<QWidget *>(object))
+            topmost = control;
+    QCOMPARE(topmost, static_cast<QWidget *>(f.form->Memo1.get()));
 }
 
 // The window as it first appears: "(no text)" where the child has no text to read.
@@ -341,6 +400,23 @@ void AccessibilityTest::wobbleTellsTheTeasingOnce()
     QCOMPARE(told(message, QAccessible::NameChanged), QStringList({Teasing, QString()}));
     QVERIFY(!readDuringWobble.isEmpty());
     QCOMPARE(readDuringWobble.count(Teasing), readDuringWobble.size());
+}
+
+// From Qt 6.8 on, the greeting and the teasing are announced once each, the countdown never.
+void AccessibilityTest::santasWordsAreAnnounced()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    FormFixture f;
+    f.click(f.form->BitBtn2);
+    f.settle();
+    QCOMPARE(told(child(f, Message), QAccessible::Announcement), QStringList({Greeting}));
+    replayed(f);
+    f.click(f.form->Bewegmich);
+    QCOMPARE(told(child(f, Message), QAccessible::Announcement), QStringList({Greeting, Teasing}));
+    QVERIFY(told(child(f, Countdown), QAccessible::Announcement).isEmpty());
+#else
+    QSKIP("announcements came with Qt 6.8");
+#endif
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -1,5 +1,5 @@
 // Moving the window between a plain screen and one of twice the density (two offscreen
-// screens, tests/ui/two-screens.json): the surface follows the window's ratio and what
+// screens, tests/ui/CMakeLists.txt): the surface follows the window's ratio and what
 // reaches the screen is drawn anew at it.
 
 #include "assets/Artwork.h"
