@@ -1,5 +1,8 @@
 #include "BmpFile.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Santa {
 namespace {
 
@@ -109,7 +112,9 @@ std::vector<std::uint8_t> encodeBmp(const std::vector<std::uint8_t> &indices, in
         out.push_back(c.r);
         out.push_back(0);
     }
-    out.insert(out.end(), pixels.begin(), pixels.end());
+    // Not out.insert: GCC 14 at -O2 with _GLIBCXX_ASSERTIONS warns of an overflow there that
+    // cannot happen (-Wstringop-overflow).
+    std::copy(pixels.begin(), pixels.end(), std::back_inserter(out));
     return out;
 }
 
