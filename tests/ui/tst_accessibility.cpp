@@ -193,6 +193,7 @@ void AccessibilityTest::askedWhileTheWindowIsBuilt()
     FormFixture f;
     qApp->removeEventFilter(&early);
     QVERIFY(early.asked);
+    QCOMPARE(early.read, QStringList({QStringLiteral("Bartkringel")}));
     QCOMPARE(early.childrenThen, 0);
     QCOMPARE(window(f), early.asked);
     QCOMPARE(early.asked->childCount(), ChildCount);
