@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <functional>
 
 #include <optional>
 
@@ -86,24 +87,26 @@ bool framedAt(const QImage &output, const QRect &client)
     return true;
 }
 
-// The pixels that stand out from the title bar's grey.
-int standingOut(const QImage &image)
+// How many pixels of the image have a grey level that matches.
+int countGreys(const QImage &image, const std::function<bool(int)> &matches)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            count += std::abs(qGray(image.pixel(x, y)) - qGray(Grey)) >= 64 ? 1 : 0;
+            count += matches(qGray(image.pixel(x, y))) ? 1 : 0;
     return count;
+}
+
+// The pixels that stand out from the title bar's grey.
+int standingOut(const QImage &image)
+{
+    return countGreys(image, [](int grey) { return std::abs(grey - qGray(Grey)) >= 64; });
 }
 
 // The title is drawn in black while the window has the focus, in white while it has not.
 bool drawnActive(const QImage &title)
 {
-    int dark = 0;
-    for (int y = 0; y < title.height(); ++y)
-        for (int x = 0; x < title.width(); ++x)
-            dark += qGray(title.pixel(x, y)) < 64 ? 1 : 0;
-    return dark >= MinimumTitlePixels;
+    return countGreys(title, [](int grey) { return grey < 64; }) >= MinimumTitlePixels;
 }
 
 } // namespace
