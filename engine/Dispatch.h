@@ -17,7 +17,13 @@ class QWidget;
 // nothing else of the program runs meanwhile: clicks, pointer moves, keys, wheel turns and
 // close requests for the window are held and delivered in their order once the handler has
 // returned, routed by the state it left; a timer that came due meanwhile fires once
-// afterwards. A failure inside a handler is reported and the program goes on.
+// afterwards. A close request ends that: it takes effect when the running handler returns,
+// and the input held before it is dropped. A failure inside a handler is reported and the
+// program goes on.
+//
+// The logging category "bartkringel.dispatch" (off by default; QT_LOGGING_RULES=
+// "bartkringel.dispatch.debug=true") tells, for each close request, held event and tick,
+// when it came and whether it was held, delivered or dropped.
 //
 // A nested wait was chosen over coroutines or a step player because it lets a handler read
 // as the plain list of frame steps and pauses that it is. README.md in this folder tells the
@@ -56,6 +62,8 @@ private:
 
     bool holdsInput() const { return isBusy() || !m_held.empty(); }
     void tick(Timer *timer, const Handler &handler);
+    bool holdClose(HeldInput close);
+    void dropHeld(const char *reason);
     void deliverHeld();
 
     QWidget &m_window;
@@ -67,4 +75,5 @@ private:
     std::vector<MissedTick> m_missed;
     const QEvent *m_delivering = nullptr;
     bool m_deliveryQueued = false;
+    bool m_closeHeld = false; // a close request waits for the running handler
 };

@@ -11,6 +11,7 @@
 #include "ui/OneSize.h"
 #include "ui/Picture.h"
 #include "ui/WarmUp.h"
+#include "ui/WindowGone.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -244,6 +245,8 @@ void TForm1::showCentred()
             },
             Qt::QueuedConnection);
         activateWindow();
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            new WindowGone(*this);
     } else {
         new OneSize(*this, Layout::Client);
     }

@@ -192,6 +192,12 @@ void XDisplay::requestClose(unsigned long window) const
     XFlush(m_display);
 }
 
+void XDisplay::destroyWindow(unsigned long window) const
+{
+    XDestroyWindow(m_display, window);
+    XFlush(m_display);
+}
+
 std::optional<double> XDisplay::pingMs(unsigned long window, int timeoutMs) const
 {
     const Window root = DefaultRootWindow(m_display);

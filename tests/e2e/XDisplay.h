@@ -37,6 +37,8 @@ public:
 
     // A close request as the close box sends it (WM_DELETE_WINDOW).
     void requestClose(unsigned long window) const;
+    // The window destroyed outright by this client, as `xdotool windowclose` does.
+    void destroyWindow(unsigned long window) const;
 
     // Sends _NET_WM_PING and waits for the answer; the time it took, if one came.
     std::optional<double> pingMs(unsigned long window, int timeoutMs) const;

@@ -22,6 +22,9 @@ private slots:
     void wholeVisit();
     void closeDuringTalkTakesEffectAfterIt();
     void clickHeldBehindACloseIsDropped();
+    void clicksHeldBeforeACloseAreDropped();
+    void destroyedWindowEndsTheProgram_data();
+    void destroyedWindowEndsTheProgram();
     void doubleClickOnTheLoudspeakerPlaysBothTalks();
     void pingsAreAnsweredDuringTalk();
     void centredByItsFrameUnderAWindowManager();
@@ -201,6 +204,58 @@ void EndToEndTest::clickHeldBehindACloseIsDropped()
     xdotool({"click", "1"});
     QVERIFY(m_program.waitForFinished(15000));
     QCOMPARE(m_program.exitCode(), 0);
+}
+
+// A child's thirty clicks, alternating "Hallo" and the loudspeaker, then the close box: the
+// first click's talk plays to its end, and the clicks held behind it go with the close.
+void EndToEndTest::clicksHeldBeforeACloseAreDropped()
+{
+    QStringList clicks;
+    for (int i = 0; i < 15; ++i)
+        for (const QPoint &client : {Hallo.centre, Loudspeaker.center()}) {
+            const QPoint point = m_client.onScreen(client);
+            clicks << "mousemove" << QString::number(point.x()) << QString::number(point.y()) << "click"
+                   << "1";
+        }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    xdotool(clicks);
+    const qint64 clicked = elapsed.elapsed();
+    m_x.requestClose(m_window);
+    QVERIFY(m_program.waitForFinished(20000));
+    const qint64 ended = elapsed.elapsed();
+    qInfo("30 clicks in %lld ms; the program ended %lld ms after the first", clicked, ended);
+    QCOMPARE(m_program.exitCode(), 0);
+    // The talk takes 9.8 s; a second more for its end, and xdotool's own start.
+    QVERIFY(ended >= 9800);
+    QVERIFY(ended < 11000);
+}
+
+void EndToEndTest::destroyedWindowEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("talking");
+    QTest::addColumn<int>("earliestMs");
+    QTest::newRow("at rest") << false << 0;
+    QTest::newRow("during a talk") << true << 8000; // 9.8 s, 1 s of it gone
+}
+
+// Another client destroys the window (XDestroyWindow): the program ends as after a close,
+// once the running talk is over.
+void EndToEndTest::destroyedWindowEndsTheProgram()
+{
+    QFETCH(bool, talking);
+    QFETCH(int, earliestMs);
+    if (talking) {
+        xdotool({"key", "Return"});
+        QThread::msleep(1000);
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    m_x.destroyWindow(m_window);
+    QVERIFY(m_program.waitForFinished(15000));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(elapsed.elapsed() >= earliestMs);
 }
 
 // The first click plays the subtitled talk; the second, made during it, goes to the plain

@@ -1,5 +1,6 @@
-// Handlers run one at a time: input, ticks and close requests that arrive while a sequence
-// plays are held and handled afterwards, by the buttons the sequence left.
+// Handlers run one at a time: input and ticks that arrive while a sequence plays are held and
+// handled afterwards, by the buttons the sequence left. A close request ends the holding: it
+// takes effect when the running sequence ends, and drops what was held before it.
 
 #include "engine/Failure.h"
 #include "support/FormFixture.h"
@@ -21,6 +22,10 @@ private slots:
     void missedTicksFireOnceAfterwards();
     void closeDuringTalkClosesAfterIt();
     void inputHeldBehindACloseIsDropped();
+    void inputHeldBeforeACloseIsDropped_data();
+    void inputHeldBeforeACloseIsDropped();
+    void closeWithNothingRunningClosesAtOnce_data();
+    void closeWithNothingRunningClosesAtOnce();
     void secondClickOfADoubleClickGoesToTheButtonOfferedAfterwards();
     void failureIsReportedAndTheProgramGoesOn();
 };
@@ -128,6 +133,94 @@ void DispatchTest::inputHeldBehindACloseIsDropped()
     f.settle();
     QVERIFY(!f.form->isVisible());
     QCOMPARE(f.clock.pauses().size(), Sequences::PlainTalkPauses);
+}
+
+enum class Held { LoudspeakerClick, MalmalClick, TabSpace, Drag };
+Q_DECLARE_METATYPE(Held)
+
+// What a child does while Santa talks, to be held behind the talk.
+void act(FormFixture &f, Held held)
+{
+    switch (held) {
+    case Held::LoudspeakerClick:
+        f.clickAt(Layout::Loudspeaker.center());
+        break;
+    case Held::MalmalClick:
+        f.click(f.form->Malmal);
+        break;
+    case Held::TabSpace: // after the talk, Tab finds "Mal mich!" and Space presses it
+        f.press(Qt::Key_Tab);
+        f.press(Qt::Key_Space);
+        break;
+    case Held::Drag:
+        f.drag({{100, 100}, {140, 120}, {180, 150}});
+        break;
+    }
+}
+
+void DispatchTest::inputHeldBeforeACloseIsDropped_data()
+{
+    QTest::addColumn<Held>("held");
+    QTest::newRow("a click on the loudspeaker") << Held::LoudspeakerClick;
+    QTest::newRow("a click on \"Mal mich!\"") << Held::MalmalClick;
+    QTest::newRow("Tab, Space") << Held::TabSpace;
+}
+
+// The person's last word was the close: what they did before it, still held behind the talk,
+// is dropped, and the window closes when the talk ends, not after the talks held clicks play.
+void DispatchTest::inputHeldBeforeACloseIsDropped()
+{
+    QFETCH(Held, held);
+    FormFixture f;
+    bool visibleAtEnd = false;
+    f.clock.setOnPause([&](int) {
+        if (f.clock.pauses().size() == 2)
+            act(f, held);
+        if (f.clock.pauses().size() == 3)
+            f.requestClose();
+        visibleAtEnd = f.form->isVisible();
+    });
+    f.click(f.form->Hallo);
+    QVERIFY(visibleAtEnd);
+    f.settle();
+    QVERIFY(!f.form->isVisible());
+    QCOMPARE(f.clock.pauses().size(), Sequences::PlainTalkPauses);
+    QVERIFY(!f.form->Malphase);
+}
+
+void DispatchTest::closeWithNothingRunningClosesAtOnce_data()
+{
+    QTest::addColumn<Held>("held");
+    QTest::addColumn<bool>("delivered");
+    QTest::newRow("held click still on its way") << Held::LoudspeakerClick << false;
+    QTest::newRow("phase started by a held click") << Held::MalmalClick << true;
+    QTest::newRow("phase drawn by a held drag") << Held::Drag << true;
+}
+
+// With no sequence running the close is not held, whatever the held input left behind:
+// a click still waiting for its delivery, or a drawing phase that held input started.
+void DispatchTest::closeWithNothingRunningClosesAtOnce()
+{
+    QFETCH(Held, held);
+    QFETCH(bool, delivered);
+    FormFixture f;
+    f.clock.setOnPause([&](int) {
+        if (f.clock.pauses().size() == 3) {
+            act(f, Held::MalmalClick);
+            act(f, held);
+        }
+    });
+    f.click(f.form->Hallo);
+    if (delivered) {
+        f.settle();
+        QVERIFY(f.form->Malphase);
+        f.clock.advance(20000);
+    }
+    const qsizetype pauses = f.clock.pauses().size();
+    f.requestClose();
+    QVERIFY(!f.form->isVisible());
+    f.settle();
+    QCOMPARE(f.clock.pauses().size(), pauses);
 }
 
 void DispatchTest::secondClickOfADoubleClickGoesToTheButtonOfferedAfterwards()

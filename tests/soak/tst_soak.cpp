@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <optional>
 #include <random>
 
 namespace {
@@ -103,11 +104,13 @@ public:
 
     QString summary() const
     {
-        return QStringLiteral("%1 input events, %2 of them while Santa moved, %3 pauses, %4 closes")
+        return QStringLiteral("%1 input events, %2 of them while Santa moved, %3 pauses, %4 closes, "
+                              "%5 of them with input held before them")
             .arg(m_sent)
             .arg(m_sentDuringSequences)
             .arg(m_pauses)
-            .arg(m_closes);
+            .arg(m_closes)
+            .arg(m_closesDroppingInput);
     }
 
 private:
@@ -117,6 +120,7 @@ private:
         m_fixture = std::make_unique<FormFixture>();
         m_arrivals = std::make_unique<Arrivals>(*m_fixture->form);
         m_expected.clear();
+        m_receivedAtClose.reset();
         m_closed = false;
         m_fixture->clock.setOnPause([this](int) { onPause(); });
     }
@@ -238,6 +242,10 @@ private:
         if (m_closed)
             return;
         ++m_closes;
+        if (!m_receivedAtClose) {
+            m_receivedAtClose = m_arrivals->received;
+            m_closesDroppingInput += m_receivedAtClose->size() < m_expected.size();
+        }
         m_expected << Sent{QEvent::Close, 0};
         ++m_sent;
         m_fixture->requestClose();
@@ -311,15 +319,18 @@ private:
         return checkWindow();
     }
 
-    // A close ends the program: the window has gone, input up to the close arrived in order,
-    // and what came after it was dropped. Then the program is started again.
+    // A close ends the program when the running sequence ends: the window has gone, the
+    // input that had reached it before the close request arrived in order, and what was
+    // still held then, or came after, was dropped. Then the program is started again.
     QString checkClosed()
     {
         const QList<Sent> &received = m_arrivals->received;
         if (received.isEmpty() || received.last().type != QEvent::Close)
             return QStringLiteral("input arrived after the window had closed");
-        if (received != m_expected.mid(0, received.size()))
+        if (*m_receivedAtClose != m_expected.mid(0, m_receivedAtClose->size()))
             return QStringLiteral("the input before the close did not arrive in order");
+        if (received != *m_receivedAtClose + QList<Sent>{Sent{QEvent::Close, 0}})
+            return QStringLiteral("input held before the close request was delivered");
         start();
         return {};
     }
@@ -367,6 +378,7 @@ private:
     std::unique_ptr<FormFixture> m_fixture;
     std::unique_ptr<Arrivals> m_arrivals;
     QList<Sent> m_expected;
+    std::optional<QList<Sent>> m_receivedAtClose; // what had reached the window at the first close request
     QString m_afterClose;
     bool m_closed = false;
     quint64 m_stamp = 0;
@@ -374,6 +386,7 @@ private:
     qint64 m_sentDuringSequences = 0;
     qint64 m_pauses = 0;
     qint64 m_closes = 0;
+    qint64 m_closesDroppingInput = 0;
 };
 
 qint64 setting(const char *name, qint64 fallback)
