@@ -7,9 +7,11 @@
 #include "drawing/Trace.h"
 #include "engine/RealClock.h"
 #include "ui/Appearance.h"
+#include "ui/Fonts.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
+#include <QTemporaryFile>
 
 #include <exception>
 
@@ -17,6 +19,7 @@ int runBartkringel(int &argc, char **argv)
 {
     // The window looks the same on every desktop: no theme's fonts, colours or style.
     QApplication::setDesktopSettingsAware(false);
+    std::unique_ptr<QTemporaryFile> fontConfiguration = Fonts::usePrivateConfiguration();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // And the same title bar on every Wayland desktop. From Qt 6.8 on, Qt picks its "adwaita"
     // bar on GNOME, which takes its buttons from the desktop portal and shows none where no
@@ -30,6 +33,7 @@ int runBartkringel(int &argc, char **argv)
         QApplication::setDesktopFileName(DesktopId);
         QApplication::setWindowIcon(Artwork::icon());
         applyAppearance();
+        fontConfiguration.reset(); // read by now
 
         RealClock clock;
         Trace trace;

@@ -1,12 +1,35 @@
 #include "ui/Fonts.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFontDatabase>
 #include <QResource>
 #include <QStringList>
+#include <QTemporaryFile>
 
 namespace Fonts {
 namespace {
+
+// The rendering settings of a default Debian desktop (antialiased, slight hinting, the
+// default LCD filter, no autohinter), which the window's pictures were drawn with; every
+// family anybody asks for, the failure box's and Qt's own included, is the built-in sans. No
+// <dir>: fontconfig scans no folders and keeps no caches.
+constexpr char PrivateConfiguration[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="pattern">
+    <edit name="family" mode="append_last"><string>Liberation Sans</string></edit>
+  </match>
+  <match target="font">
+    <edit name="antialias" mode="assign"><bool>true</bool></edit>
+    <edit name="hinting" mode="assign"><bool>true</bool></edit>
+    <edit name="hintstyle" mode="assign"><const>hintslight</const></edit>
+    <edit name="autohint" mode="assign"><bool>false</bool></edit>
+    <edit name="lcdfilter" mode="assign"><const>lcddefault</const></edit>
+  </match>
+  <config><rescan><int>0</int></rescan></config>
+</fontconfig>
+)";
 
 const QString SansSerifFamily = QStringLiteral("Liberation Sans");
 const QString HandwritingFamily = QStringLiteral("Z003");
@@ -32,6 +55,20 @@ void addBuiltIn(const QStringList &files)
 
 } // namespace
 
+// fontconfig reads its configuration from the file FONTCONFIG_FILE names, and only once
+// (no rescans), so the file is needed only until the fonts are loaded. Where it cannot be
+// written, the system's configuration stays: a slower start, the desktop's settings.
+std::unique_ptr<QTemporaryFile> usePrivateConfiguration()
+{
+    auto file =
+        std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/bartkringel-fonts-XXXXXX.conf"));
+    const qint64 size = sizeof PrivateConfiguration - 1;
+    if (!file->open() || file->write(PrivateConfiguration, size) != size || !file->flush())
+        return nullptr;
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(file->fileName()));
+    return file;
+}
+
 void load()
 {
     static const bool loaded = [] {
@@ -52,7 +89,7 @@ QFont sansSerif(int pixelSize)
 QFont handwriting(int pixelSize)
 {
     static const bool loaded = [] {
-        addBuiltIn({":/fonts/Z003-MediumItalic.otf"});
+        addBuiltIn({":/fonts/Z003-MediumItalic.t1"});
         return true;
     }();
     Q_UNUSED(loaded);

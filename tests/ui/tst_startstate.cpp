@@ -182,7 +182,7 @@ void StartStateTest::fontsAreBuiltIn()
 {
     FormFixture f;
     for (const char *file : {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf",
-                             ":/fonts/LiberationSans-Italic.ttf", ":/fonts/Z003-MediumItalic.otf"}) {
+                             ":/fonts/LiberationSans-Italic.ttf", ":/fonts/Z003-MediumItalic.t1"}) {
         const QResource font(QString::fromLatin1(file));
         QVERIFY2(font.isValid(), file);
         QCOMPARE(font.compressionAlgorithm(), QResource::NoCompression);
