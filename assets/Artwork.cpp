@@ -1,11 +1,13 @@
 #include "assets/Artwork.h"
 
+#include "assets/Bmp.h"
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QIconEngine>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QScreen>
 
 #include <algorithm>
@@ -201,16 +203,28 @@ QImage pixelArt(std::span<const std::string_view> rows)
     return image;
 }
 
-QImage frame(int number, int scale)
+namespace {
+
+// The frame's file as the program carries it.
+QByteArray frameFile(int number, int scale)
 {
     if (number < 1 || number > FrameCount || (scale != 1 && scale != 2))
         return {};
     const QString name = scale == 1 ? QStringLiteral(":/artwork/image%1.bmp").arg(number)
                                     : QStringLiteral(":/artwork/image%1@2x.bmp").arg(number);
-    // Straight to the BMP reader: guessing the format would load every image plugin first.
-    QImageReader reader(name, "BMP");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    return QResource(name).uncompressedData();
+}
+
+} // namespace
+
+QImage frame(int number, int scale)
+{
+    return Bmp::readIndexed(frameFile(number, scale));
+}
+
+QImage frameColours(int number, int scale)
+{
+    return Bmp::readColours(frameFile(number, scale));
 }
 
 QImage glyphTable(int number)

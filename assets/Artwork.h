@@ -16,6 +16,8 @@ constexpr int IconSize = 32;
 // Frame Image<number>, number 1 .. 8, at scale 1 (500 by 375 pixels) or, for dense screens,
 // scale 2 (1000 by 750, drawn anew at that size); 8 bits per pixel with a palette.
 QImage frame(int number, int scale = 1);
+// The same frame in the colours drawn (RGB32), decoded in one pass.
+QImage frameColours(int number, int scale = 1);
 
 // The glyph of BitBtn<number>, number 1 or 2: 25 by 25 pixels; pixels of the glyph's
 // transparent colour are transparent, so the button face shows through.
