@@ -31,14 +31,17 @@ int runBartkringel(int &argc, char **argv)
     try {
         QApplication::setApplicationName(ApplicationTitle);
         QApplication::setDesktopFileName(DesktopId);
-        QApplication::setWindowIcon(Artwork::icon());
         applyAppearance();
         fontConfiguration.reset(); // read by now
 
         RealClock clock;
         Trace trace;
         TForm1 form(clock, trace, showFailure);
+        // The icon is given once the window is shown, so that it is sent once: Qt (6.4) sends
+        // an icon it already has when it makes the window, and again when the widget hands
+        // its own to the new window. The first frame is painted later still.
         form.showCentred();
+        QApplication::setWindowIcon(Artwork::icon());
         QApplication::exec();
     } catch (const std::exception &failure) {
         showFailure(QString::fromStdString(failure.what()));

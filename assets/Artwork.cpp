@@ -219,12 +219,16 @@ QByteArray frameFile(int number, int scale)
 
 QImage frame(int number, int scale)
 {
-    return Bmp::readIndexed(frameFile(number, scale));
+    QImage image = Bmp::readIndexed(frameFile(number, scale));
+    image.setDevicePixelRatio(scale);
+    return image;
 }
 
 QImage frameColours(int number, int scale)
 {
-    return Bmp::readColours(frameFile(number, scale));
+    QImage image = Bmp::readColours(frameFile(number, scale));
+    image.setDevicePixelRatio(scale);
+    return image;
 }
 
 QImage glyphTable(int number)

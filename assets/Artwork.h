@@ -14,7 +14,8 @@ constexpr int GlyphSize = 25;
 constexpr int IconSize = 32;
 
 // Frame Image<number>, number 1 .. 8, at scale 1 (500 by 375 pixels) or, for dense screens,
-// scale 2 (1000 by 750, drawn anew at that size); 8 bits per pixel with a palette.
+// scale 2 (1000 by 750, drawn anew at that size, of device pixel ratio 2); 8 bits per pixel
+// with a palette.
 QImage frame(int number, int scale = 1);
 // The same frame in the colours drawn (RGB32), decoded in one pass.
 QImage frameColours(int number, int scale = 1);

@@ -13,10 +13,15 @@
 
 namespace {
 
+QString resourceName(int number, int scale)
+{
+    return scale == 1 ? QStringLiteral(":/artwork/image%1.bmp").arg(number)
+                      : QStringLiteral(":/artwork/image%1@2x.bmp").arg(number);
+}
+
 QByteArray resource(int number, int scale)
 {
-    QFile file(scale == 1 ? QStringLiteral(":/artwork/image%1.bmp").arg(number)
-                          : QStringLiteral(":/artwork/image%1@2x.bmp").arg(number));
+    QFile file(resourceName(number, scale));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -100,8 +105,11 @@ void BmpTest::framesReadAsQtReadsThem()
     const QImage expected = readByQt(file);
     QVERIFY(!expected.isNull());
     QCOMPARE(Bmp::readIndexed(file), expected);
-    QCOMPARE(Artwork::frame(number, scale), expected);
-    QCOMPARE(Artwork::frameColours(number, scale), expected.convertToFormat(QImage::Format_RGB32));
+    // Read by its name, Qt's reader takes "@2x" for a device pixel ratio of 2, as the frames do.
+    const QImage named = QImageReader(resourceName(number, scale), "BMP").read();
+    QCOMPARE(named.devicePixelRatio(), qreal(scale));
+    QCOMPARE(Artwork::frame(number, scale), named);
+    QCOMPARE(Artwork::frameColours(number, scale), named.convertToFormat(QImage::Format_RGB32));
 }
 
 void BmpTest::runLengthCodingReadAsQtReadsIt_data()
