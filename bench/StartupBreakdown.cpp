@@ -19,10 +19,12 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QStyleFactory>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -57,15 +59,15 @@ int main(int argc, char **argv)
 {
     Steps steps;
     QApplication::setDesktopSettingsAware(false);
+    std::unique_ptr<QTemporaryFile> fontConfiguration = Fonts::usePrivateConfiguration();
     QApplication application(argc, argv);
     steps.done("application");
     QApplication::setApplicationName(ApplicationTitle);
-    QApplication::setWindowIcon(Artwork::icon());
-    steps.done("icon");
     // applyAppearance(), split into its parts.
     Fonts::load();
     steps.done("fonts");
     applyAppearance();
+    fontConfiguration.reset();
     steps.done("style-palette-font");
 
     RealClock clock;
@@ -74,6 +76,8 @@ int main(int argc, char **argv)
     steps.done("form");
     form.showCentred();
     steps.done("show");
+    QApplication::setWindowIcon(Artwork::icon());
+    steps.done("icon");
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
     steps.done("exposed");

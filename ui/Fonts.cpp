@@ -11,15 +11,13 @@ namespace Fonts {
 namespace {
 
 // The rendering settings of a default Debian desktop (antialiased, slight hinting, the
-// default LCD filter, no autohinter), which the window's pictures were drawn with; every
-// family anybody asks for, the failure box's and Qt's own included, is the built-in sans. No
-// <dir>: fontconfig scans no folders and keeps no caches.
+// default LCD filter, no autohinter), which the window's pictures were drawn with. No <dir>:
+// fontconfig scans no folders and keeps no caches, and the only faces are the program's, so
+// any family asked for but the card's, the failure box's and Qt's own included, comes out
+// as the built-in sans.
 constexpr char PrivateConfiguration[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
-  <match target="pattern">
-    <edit name="family" mode="append_last"><string>Liberation Sans</string></edit>
-  </match>
   <match target="font">
     <edit name="antialias" mode="assign"><bool>true</bool></edit>
     <edit name="hinting" mode="assign"><bool>true</bool></edit>

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -52,13 +53,22 @@ const QString AnotherLiberationSans = fontconfig(QStringLiteral(R"(
 </match>)"));
 const QString NimbusSans = QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
 
-// Draws the window and the card into folder, as this program would show them.
+// Families a desktop or Qt itself may ask for: a generic one, and one no machine has.
+const QStringList AskedFamilies{QStringLiteral("sans-serif"), QStringLiteral("No Such Face")};
+
+// Draws the window and the card into folder, as this program would show them, and writes
+// the face each family in AskedFamilies comes out as, one a line.
 int draw(int argc, char **argv, const QString &folder)
 {
     const std::unique_ptr<QTemporaryFile> configuration = Fonts::usePrivateConfiguration();
     QApplication application(argc, argv);
     FormFixture f;
     QPlainTextEdit *card = f.form->Memo1;
+    QFile families(folder + QStringLiteral("/families.txt"));
+    if (!families.open(QIODevice::WriteOnly))
+        return 1;
+    for (const QString &family : AskedFamilies)
+        families.write(QFontInfo(QFont(family)).family().toUtf8() + '\n');
     const bool saved = f.form->grab().save(folder + QStringLiteral("/window.png")) &&
                        card->grab().save(folder + QStringLiteral("/card.png"));
     return saved ? 0 : 1;
@@ -74,6 +84,7 @@ private slots:
     void initTestCase();
     void drawnAlikeUnderAnyFontSettings_data();
     void drawnAlikeUnderAnyFontSettings();
+    void anyFamilyAskedForIsTheBuiltInSans();
 
 private:
     using Pictures = std::pair<QImage, QImage>; // the window and the card
@@ -146,6 +157,16 @@ void FontSettingsTest::drawnAlikeUnderAnyFontSettings()
     const auto [window, card] = drawn(environment, ratio);
     QCOMPARE(window, m_reference[ratio].first);
     QCOMPARE(card, m_reference[ratio].second);
+}
+
+// What Qt draws itself, such as a title bar on Wayland, and the failure box still have a face.
+void FontSettingsTest::anyFamilyAskedForIsTheBuiltInSans()
+{
+    QVERIFY(!drawn(m_plain, 1).first.isNull());
+    QFile families(m_folder.filePath(QStringLiteral("drawn/families.txt")));
+    QVERIFY(families.open(QIODevice::ReadOnly));
+    const QStringList faces = QString::fromUtf8(families.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(faces, QStringList(AskedFamilies.size(), QStringLiteral("Liberation Sans")));
 }
 
 FontSettingsTest::Pictures FontSettingsTest::drawn(QProcessEnvironment environment, int ratio)
