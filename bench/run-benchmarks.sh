@@ -2,16 +2,18 @@
 # Runs every benchmark and probe against an existing build on a private Xvfb and prints a
 # table of figures. Builds nothing.
 #
-# Usage: bench/run-benchmarks.sh BUILD_DIR [startup]     (e.g. bench/run-benchmarks.sh build-bench)
-#   startup: only the start-up and memory figures (STARTUP_RUNS runs each, 21 unless set).
+# Usage: bench/run-benchmarks.sh BUILD_DIR [startup|instructions]     (e.g. bench/run-benchmarks.sh build)
+#   startup:      only the start-up and memory figures (STARTUP_RUNS runs each, 21 unless set).
+#   instructions: only start-up in instructions under callgrind, with the window's checksum.
 set -euo pipefail
 
-[ $# -eq 1 ] || { [ $# -eq 2 ] && [ "$2" = startup ]; } || { echo "usage: $0 BUILD_DIR [startup]" >&2; exit 2; }
+[ $# -eq 1 ] || { [ $# -eq 2 ] && [[ $2 =~ ^(startup|instructions)$ ]]; } ||
+    { echo "usage: $0 BUILD_DIR [startup|instructions]" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 only=${2:-}
 program=$build/bartkringel
 tools=$build/bench
-for file in "$program" "$tools"/{bare_window,startup_probe,startup_breakdown,ping_probe,bench_framestep,bench_sequences}; do
+for file in "$program" "$tools"/{bare_window,startup_probe,startup_breakdown,ping_probe,bench_framestep,bench_sequences,window_checksum}; do
     [ -x "$file" ] || { echo "missing $file: build $build first" >&2; exit 1; }
 done
 
@@ -63,7 +65,49 @@ switches() {
         awk '/^(non)?voluntary_ctxt_switches:/ { sum += $2 } END { print sum }'
 }
 
-# --- 1. Start-up time and peak memory against a bare window, alternating runs. ---
+# --- 1. Start-up in instructions: unlike wall time, the counts do not move with the machine's
+# load. Each program runs under callgrind from exec to the end of its first painted frame (the
+# first return from QBackingStore::flush); beside each count, a checksum of the window's pixels
+# on the screen (bench/WindowChecksum.cpp), so that a change that alters what it shows is seen.
+# Prints "count checksum".
+instructions() {
+    local binary=$1 title=$2 scale=$3 dump= count sum
+    rm -f "$runtime_dir"/callgrind.*
+    QT_SCALE_FACTOR=$scale valgrind --tool=callgrind --dump-after='QBackingStore::flush*' \
+        --callgrind-out-file="$runtime_dir/callgrind.%p" "$binary" >/dev/null 2>&1 &
+    app_pid=$!
+    for _ in $(seq 1200); do # up to two minutes under callgrind
+        dump=$(find "$runtime_dir" -name 'callgrind.*.1' | head -n 1)
+        [ -n "$dump" ] && break
+        sleep 0.1
+    done
+    sum=$("$tools/window_checksum" "$title" 20000 | sed -n 's/^checksum=\([^ ]*\).*/\1/p')
+    stop_program
+    count=$(awk '/^(summary|totals):/ { print $2; exit }' "${dump:-/dev/null}")
+    echo "${count:-none} ${sum:-none}"
+}
+instructions_section() {
+    local scale=$1 bare_count bare_sum prog_count prog_sum goal
+    command -v valgrind >/dev/null || { echo "missing valgrind: run scripts/setup" >&2; exit 1; }
+    log "instructions to the first painted frame at scale $scale"
+    read -r bare_count bare_sum < <(instructions "$tools/bare_window" Bare "$scale")
+    read -r prog_count prog_sum < <(instructions "$program" Bartkringel "$scale")
+    goal=$([ "$scale" = 1 ] && echo 1.00 || echo 1.10)
+    section "Start-up in instructions at QT_SCALE_FACTOR=$scale (exec to the first painted frame, callgrind)"
+    row "bartkringel [instructions]" "$prog_count" "window checksum $prog_sum"
+    row "bare_window [instructions]" "$bare_count" "window checksum $bare_sum"
+    row "instructions ratio" "$(calc %.2f "$prog_count / $bare_count")" "goal <= $goal"
+}
+if [ "$only" != startup ]; then
+    instructions_section 1
+    instructions_section 2
+fi
+if [ "$only" = instructions ]; then
+    printf '%s\n' "${rows[@]}"
+    exit 0
+fi
+
+# --- 2. Start-up time and peak memory against a bare window, alternating runs. ---
 # The yardstick (bench/BareWindow.cpp) is a plain window of the same size with one button and
 # one label. Runs alternate between the two programs, so that load from elsewhere on the
 # machine falls on both alike; the figures are medians.
@@ -98,7 +142,7 @@ startup_section() {
     row "CPU time ratio, whole run" "$(calc %.2f "$pc / $bc")"
     row "bartkringel peak RSS (VmHWM) [kB]" "$pk" "a second after the map, warm-up included"
     row "bare_window peak RSS (VmHWM) [kB]" "$bk"
-    row "peak RSS ratio" "$(calc %.2f "$pk / $bk")" "goal <= 1.20"
+    row "peak RSS ratio" "$(calc %.2f "$pk / $bk")" "goal <= $([ "$scale" = 1 ] && echo 1.15 || echo 1.20)"
 }
 startup_section 1
 startup_section 2
@@ -111,7 +155,7 @@ if [ "$only" = startup ]; then
     exit 0
 fi
 
-# --- 2. Painting cost per step (Google Benchmark, medians of 10 repetitions). ---
+# --- 3. Painting cost per step (Google Benchmark, medians of 10 repetitions). ---
 log "frame-step benchmarks"
 csv=$("$tools/bench_framestep" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
     --benchmark_format=csv 2>/dev/null)
@@ -126,7 +170,7 @@ bench_row frameStep "frame step show+repaint+hide" "goal < 500000 ns"
 bench_row liveDot "live-painting dot"
 bench_row replaySegment "replay line segment"
 
-# --- 3. Sequence wall times on the real clock. ---
+# --- 4. Sequence wall times on the real clock. ---
 log "sequences on real time (about 2 minutes)"
 seq_out=$("$tools/bench_sequences" 2>/dev/null)
 deviation() { calc '%+.2f %%' "($1 - $2) / $2 * 100"; }
@@ -145,7 +189,7 @@ row "drawing phase length [s]" "$phase_s" "countdown beat runs free: 39..40 s"
 row "slots stored in the phase" "$slots" "goal >= 3960; the phase has room for $(calc %d "int($phase_s * 100)")"
 row "sampler rate [slots/s]" "$(calc %.1f "$slots / $phase_s")" "100 at best"
 
-# --- 4. Window-manager pings answered during a talk. ---
+# --- 5. Window-manager pings answered during a talk. ---
 log "pings during a talk"
 start_program
 xdotool windowfocus --sync "$window"
@@ -158,7 +202,7 @@ row "max latency [ms]" "$(field max_ms <<<"$ping_out")" "goal < 100"
 row "pings lost" "$(field lost <<<"$ping_out")"
 row "talk frames seen while pinging" "$(field frames_seen <<<"$ping_out")" "> 1: the talk was running"
 
-# --- 5. Wake-ups when idle and during a drawing phase. ---
+# --- 6. Wake-ups when idle and during a drawing phase. ---
 log "wake-ups: 10 s idle, 10 s in a drawing phase"
 start_program
 sleep 2
