@@ -119,8 +119,8 @@ void Dispatch::dropHeld(const char *reason)
 }
 
 // Held input first, then the ticks that came due meanwhile, as the window system orders them.
-// A close request that closes the window drops whatever came behind it: that input was
-// meant for a window that is gone, and a sequence started now would keep the program alive.
+// A held close request is held alone (see holdClose), and what comes while it is delivered is
+// dropped: nothing is left to start a sequence once the window has gone.
 void Dispatch::deliverHeld()
 {
     m_deliveryQueued = false;
@@ -137,11 +137,8 @@ void Dispatch::deliverHeld()
         if (event->type() != QEvent::Close)
             continue;
         m_closeHeld = false;
-        const bool closed = !m_window.isVisible();
         qCDebug(lcDispatch, "%.3f s: the close request %s", now(),
-                closed ? "closed the window" : "was refused");
-        if (closed)
-            dropHeld("the window has closed");
+                m_window.isVisible() ? "was refused" : "closed the window");
     }
     while (!isBusy() && m_held.empty() && !m_missed.empty()) {
         const MissedTick missed = m_missed.front();
