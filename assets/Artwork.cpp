@@ -215,20 +215,22 @@ QByteArray frameFile(int number, int scale)
     return QResource(name).uncompressedData();
 }
 
-} // namespace
-
-QImage frame(int number, int scale)
+QImage atRatio(QImage image, int scale)
 {
-    QImage image = Bmp::readIndexed(frameFile(number, scale));
     image.setDevicePixelRatio(scale);
     return image;
 }
 
+} // namespace
+
+QImage frame(int number, int scale)
+{
+    return atRatio(Bmp::readIndexed(frameFile(number, scale)), scale);
+}
+
 QImage frameColours(int number, int scale)
 {
-    QImage image = Bmp::readColours(frameFile(number, scale));
-    image.setDevicePixelRatio(scale);
-    return image;
+    return atRatio(Bmp::readColours(frameFile(number, scale)), scale);
 }
 
 QImage glyphTable(int number)
