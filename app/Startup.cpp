@@ -35,7 +35,10 @@ int runBartkringel(int &argc, char **argv)
         fontConfiguration.reset(); // read by now
 
         RealClock clock;
-        Trace trace;
+        // The trace's two buffers (264 KB) start as zeroed static storage, which takes no
+        // memory until written: a drawing phase writes a few pages of it. On the stack, all
+        // of it would be written at once to clear it.
+        constinit static Trace trace;
         TForm1 form(clock, trace, showFailure);
         // The icon is given once the window is shown, so that it is sent once: Qt (6.4) sends
         // an icon it already has when it makes the window, and again when the widget hands

@@ -228,11 +228,6 @@ QImage frame(int number, int scale)
     return atRatio(Bmp::readIndexed(frameFile(number, scale)), scale);
 }
 
-QImage frameColours(int number, int scale)
-{
-    return atRatio(Bmp::readColours(frameFile(number, scale)), scale);
-}
-
 QImage glyphTable(int number)
 {
     if (number == 1)

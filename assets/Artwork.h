@@ -17,8 +17,6 @@ constexpr int IconSize = 32;
 // scale 2 (1000 by 750, drawn anew at that size, of device pixel ratio 2); 8 bits per pixel
 // with a palette.
 QImage frame(int number, int scale = 1);
-// The same frame in the colours drawn (RGB32), decoded in one pass.
-QImage frameColours(int number, int scale = 1);
 
 // The glyph of BitBtn<number>, number 1 or 2: 25 by 25 pixels; pixels of the glyph's
 // transparent colour are transparent, so the button face shows through.

@@ -117,43 +117,23 @@ template <class Row> bool decode(const QByteArray &file, const Header &h, Row ro
     return true;
 }
 
-// An image of the file's size in format; writeRow(line, indices, header) fills each stored
-// row. Pixels a run-length file skips keep index 0.
-template <class WriteRow> QImage read(const QByteArray &file, QImage::Format format, WriteRow writeRow)
+} // namespace
+
+// Pixels a run-length file skips keep index 0.
+QImage readIndexed(const QByteArray &file)
 {
     const std::optional<Header> h = header(file);
     if (!h)
         return {};
-    QImage image(h->width, h->height, format);
-    if (format == QImage::Format_Indexed8) {
-        image.setColorTable(h->palette);
-        image.fill(0);
-    } else {
-        image.fill(h->palette[0]);
-    }
+    QImage image(h->width, h->height, QImage::Format_Indexed8);
+    image.setColorTable(h->palette);
+    image.fill(0);
     uchar *bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    const bool decoded =
-        decode(file, *h, [&](int y, const uchar *indices) { writeRow(bits + y * stride, indices, *h); });
+    const bool decoded = decode(file, *h, [&](int y, const uchar *indices) {
+        std::memcpy(bits + y * stride, indices, std::size_t(h->width));
+    });
     return decoded ? image : QImage();
-}
-
-} // namespace
-
-QImage readIndexed(const QByteArray &file)
-{
-    return read(file, QImage::Format_Indexed8, [](uchar *line, const uchar *indices, const Header &h) {
-        std::memcpy(line, indices, std::size_t(h.width));
-    });
-}
-
-QImage readColours(const QByteArray &file)
-{
-    return read(file, QImage::Format_RGB32, [](uchar *line, const uchar *indices, const Header &h) {
-        auto *pixels = reinterpret_cast<QRgb *>(line);
-        for (int x = 0; x < h.width; ++x)
-            pixels[x] = h.palette[indices[x]];
-    });
 }
 
 } // namespace Bmp

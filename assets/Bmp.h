@@ -5,11 +5,8 @@
 
 // The program's own pictures, 8-bit BMP files with a 256-colour palette, uncompressed or
 // run-length coded (BI_RLE8), read straight from memory in one pass. Qt's BMP reader takes
-// them a byte at a time through a device and gives an indexed image that would then be
-// converted for drawing; here each row is decoded once, into the format asked for.
+// them a byte at a time through a device.
 namespace Bmp {
 // Indexed8, with the file's palette. Null if the file is not such a BMP.
 QImage readIndexed(const QByteArray &file);
-// RGB32, the colours drawn. Null if the file is not such a BMP.
-QImage readColours(const QByteArray &file);
 } // namespace Bmp

@@ -111,11 +111,20 @@ fi
 # The yardstick (bench/BareWindow.cpp) is a plain window of the same size with one button and
 # one label. Runs alternate between the two programs, so that load from elsewhere on the
 # machine falls on both alike; the figures are medians.
+#
+# Both programs' files are first put out of the page cache, so that the warm-up reads them in as
+# a program is read after a restart, a few pages at a time. A file just built or installed is
+# held in the large blocks it was written in, and on kernels with large page-cache folios the
+# first touch of such a block maps all of it: the program's built-in pictures and fonts would
+# count megabytes it never reads.
 startup_runs=${STARTUP_RUNS:-21}
+out_of_cache() { sync "$1" && dd if="$1" iflag=nocache count=0 status=none; }
 startup_section() {
     local scale=$1 line pm bm pk bk pc bc pt bt
     local -a prog_ms=() prog_kb=() prog_cpu=() prog_map=() bare_ms=() bare_kb=() bare_cpu=() bare_map=()
     log "start-up at scale $scale: 1 warm-up + $startup_runs runs each"
+    out_of_cache "$program"
+    out_of_cache "$tools/bare_window"
     QT_SCALE_FACTOR=$scale "$tools/startup_probe" "$program" >/dev/null
     QT_SCALE_FACTOR=$scale "$tools/startup_probe" "$tools/bare_window" >/dev/null
     for _ in $(seq "$startup_runs"); do

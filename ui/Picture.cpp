@@ -2,11 +2,19 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
 
 constexpr int DenseScale = 2;
+constexpr int PaletteSize = 256;
+
+QSize deviceSize(const QRect &rect, qreal ratio)
+{
+    return {int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio))};
+}
 
 } // namespace
 
@@ -15,34 +23,55 @@ Picture::Picture(Surface &surface, const QRect &rect, Decoder decode)
 {
 }
 
-const QImage &Picture::image() const
-{
-    if (m_image.isNull())
-        m_image = m_decode(1).convertToFormat(QImage::Format_RGB32);
-    return m_image;
-}
-
 // At ratio 2 the double-size bitmap is the frame pixel for pixel; at other ratios it is
 // resampled smoothly to the device size, so every column and row is evenly weighted.
-const QImage &Picture::deviceImage(qreal ratio) const
+const QImage &Picture::bitmap(qreal ratio) const
 {
+    if (ratio == 1) {
+        if (m_image.isNull())
+            m_image = m_decode(1);
+        return m_image;
+    }
     if (ratio == m_deviceRatio)
         return m_device;
-    const QImage dense = m_decode(DenseScale).convertToFormat(QImage::Format_RGB32);
-    const QSize size(int(std::ceil(rect().width() * ratio)), int(std::ceil(rect().height() * ratio)));
-    m_device =
-        size == dense.size() ? dense : dense.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage dense = m_decode(DenseScale);
+    const QSize size = deviceSize(rect(), ratio);
+    m_device = size == dense.size() ? dense
+                                    : dense.convertToFormat(QImage::Format_RGB32)
+                                          .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_device.setDevicePixelRatio(ratio);
     m_deviceRatio = ratio;
     return m_device;
 }
 
-void Picture::paint(QPainter &painter) const
+// A frame of the device size with a full palette is looked up pixel by pixel into the
+// surface's rows; anything else is drawn by a painter.
+void Picture::draw(QImage &pixels, const QRegion &region) const
 {
-    const qreal ratio = painter.device()->devicePixelRatio();
-    if (ratio == 1) {
-        painter.drawImage(rect().topLeft(), image());
+    const qreal ratio = pixels.devicePixelRatio();
+    const QImage &frame = bitmap(ratio);
+    const int scale = int(ratio);
+    if (frame.format() != QImage::Format_Indexed8 || frame.colorCount() != PaletteSize || scale != ratio ||
+        frame.size() != deviceSize(rect(), ratio) || pixels.format() != QImage::Format_RGB32) {
+        SurfaceItem::draw(pixels, region);
         return;
     }
-    painter.drawImage(rect().topLeft(), deviceImage(ratio));
+    std::array<QRgb, PaletteSize> colours;
+    for (int i = 0; i < PaletteSize; ++i)
+        colours[std::size_t(i)] = 0xff000000 | frame.color(i);
+    const QRect device(rect().topLeft() * scale, frame.size());
+    for (const QRect &logical : region) {
+        const QRect part = QRect(logical.topLeft() * scale, logical.size() * scale) & device & pixels.rect();
+        const int width = part.width();
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const uchar *from = frame.constScanLine(y - device.top()) + (part.left() - device.left());
+            QRgb *to = reinterpret_cast<QRgb *>(pixels.scanLine(y)) + part.left();
+            std::transform(from, from + width, to, [&](uchar index) { return colours[index]; });
+        }
+    }
+}
+
+void Picture::paint(QPainter &painter) const
+{
+    painter.drawImage(rect().topLeft(), bitmap(painter.device()->devicePixelRatio()));
 }

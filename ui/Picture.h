@@ -9,6 +9,10 @@
 // One of the stacked frames Image1 .. Image8: a one-to-one copy of its bitmap at the
 // window's origin. The bitmap is decoded the first time it is drawn. On a dense screen the
 // frame is drawn from its bitmap at twice the size instead, which is decoded only then.
+//
+// A frame is kept as decoded, a byte of palette index per pixel, and drawn through its
+// palette straight into the surface: a quarter of the memory of a frame kept in colour, and
+// no more work, as each pixel is looked up once either way.
 class Picture final : public SurfaceItem
 {
 public:
@@ -17,15 +21,16 @@ public:
 
     Picture(Surface &surface, const QRect &rect, Decoder decode);
 
-    const QImage &image() const;
+    void draw(QImage &pixels, const QRegion &region) const override;
     void paint(QPainter &painter) const override;
 
 private:
-    // The frame in device pixels for a device pixel ratio above 1.
-    const QImage &deviceImage(qreal ratio) const;
+    // The frame for this device pixel ratio: the bitmap itself at 1, the double bitmap at 2,
+    // and the double bitmap fitted to the device size at other ratios.
+    const QImage &bitmap(qreal ratio) const;
 
     Decoder m_decode;
-    mutable QImage m_image;
-    mutable QImage m_device; // the bitmap at scale 2 fitted to this ratio
+    mutable QImage m_image;  // the bitmap at scale 1
+    mutable QImage m_device; // the frame for m_deviceRatio, above 1
     mutable qreal m_deviceRatio = 0;
 };

@@ -34,6 +34,13 @@ void SurfaceItem::repaint()
         m_surface.repaintItem(*this);
 }
 
+void SurfaceItem::draw(QImage &pixels, const QRegion &region) const
+{
+    QPainter painter(&pixels);
+    painter.setClipRegion(region);
+    paint(painter);
+}
+
 void SurfaceItem::invalidate()
 {
     if (m_visible)
@@ -137,7 +144,6 @@ void Surface::lineTo(const QPoint &point)
 // are never decoded. Uncovered parts are filled with the background when asked.
 void Surface::drawItems(const QRegion &region, std::size_t bottom, Erase uncovered)
 {
-    QPainter painter(&m_pixels);
     QRegion remaining = region;
     for (std::size_t i = m_stack.size(); i-- > bottom && !remaining.isEmpty();) {
         const SurfaceItem &item = *m_stack[i];
@@ -146,11 +152,11 @@ void Surface::drawItems(const QRegion &region, std::size_t bottom, Erase uncover
         const QRegion part = remaining.intersected(item.rect());
         if (part.isEmpty())
             continue;
-        painter.setClipRegion(part);
-        item.paint(painter);
+        item.draw(m_pixels, part);
         remaining -= item.rect();
     }
     if (uncovered == Erase::Yes && !remaining.isEmpty()) {
+        QPainter painter(&m_pixels);
         painter.setClipRegion(remaining);
         painter.fillRect(whole(), QColor(m_background));
     }

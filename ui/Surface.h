@@ -33,6 +33,9 @@ public:
     // Draws the item now, with every visible item above it that overlaps, and shows it.
     void repaint();
 
+    // Draws the part of the item inside region, in logical pixels, into the surface's image:
+    // by default with a painter clipped to the region.
+    virtual void draw(QImage &pixels, const QRegion &region) const;
     virtual void paint(QPainter &painter) const = 0;
 
 protected:

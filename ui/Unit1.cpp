@@ -122,7 +122,7 @@ void TForm1::createPictures()
 {
     const auto picture = [this](int number) {
         return m_surface.add<Picture>(Layout::Picture,
-                                      [number](int scale) { return Artwork::frameColours(number, scale); });
+                                      [number](int scale) { return Artwork::frame(number, scale); });
     };
     Image8 = picture(8);
     Image7 = picture(7);

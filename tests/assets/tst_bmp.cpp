@@ -109,7 +109,6 @@ void BmpTest::framesReadAsQtReadsThem()
     const QImage named = QImageReader(resourceName(number, scale), "BMP").read();
     QCOMPARE(named.devicePixelRatio(), qreal(scale));
     QCOMPARE(Artwork::frame(number, scale), named);
-    QCOMPARE(Artwork::frameColours(number, scale), named.convertToFormat(QImage::Format_RGB32));
 }
 
 void BmpTest::runLengthCodingReadAsQtReadsIt_data()
@@ -128,7 +127,6 @@ void BmpTest::runLengthCodingReadAsQtReadsIt()
     const QImage expected = readByQt(file);
     QVERIFY(!expected.isNull());
     QCOMPARE(Bmp::readIndexed(file), expected);
-    QCOMPARE(Bmp::readColours(file), expected.convertToFormat(QImage::Format_RGB32));
 }
 
 // Qt's reader leaves them as it found the memory; here they are index 0, the backdrop.
@@ -151,7 +149,7 @@ void BmpTest::skippedPixelsTakeTheFirstColour()
     for (int y = 0; y < image.height(); ++y)
         indices += QByteArray(reinterpret_cast<const char *>(image.constScanLine(y)), image.width());
     QCOMPARE(indices, expected);
-    QCOMPARE(Bmp::readColours(file).pixel(0, 0), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 0));
 }
 
 void BmpTest::notAn8BitBmpIsRefused_data()
@@ -175,7 +173,6 @@ void BmpTest::notAn8BitBmpIsRefused()
 {
     QFETCH(QByteArray, file);
     QVERIFY(Bmp::readIndexed(file).isNull());
-    QVERIFY(Bmp::readColours(file).isNull());
 }
 
 QTEST_GUILESS_MAIN(BmpTest)

@@ -11,6 +11,7 @@
 #include "ui/Picture.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -82,6 +83,8 @@ private slots:
     void textIsNotPixelDoubled();
     void loudspeakerGlyphIsWholePixels();
     void doubleFramesAreDecodedOnlyAboveRatioOne();
+    void pictureIsDrawnAgainOnlyWhereUncovered_data();
+    void pictureIsDrawnAgainOnlyWhereUncovered();
     void fractionalRatiosResampleSmoothly_data();
     void fractionalRatiosResampleSmoothly();
     void screenChangeRebuildsTheSurface();
@@ -308,6 +311,51 @@ void HighDensityTest::doubleFramesAreDecodedOnlyAboveRatioOne()
     QCOMPARE(decodes[2], 1);
     QCOMPARE(surface.pixels().copy(toDevice(Layout::Picture)),
              Artwork::frame(1, 2).convertToFormat(QImage::Format_RGB32));
+}
+
+// A label over the picture goes: the frame is drawn again in the label's rectangle and
+// nowhere else, to the device pixel, at 1 and 2. A cross drawn over it keeps its arms
+// outside; where the label reaches past the picture, the background fills in.
+void HighDensityTest::pictureIsDrawnAgainOnlyWhereUncovered_data()
+{
+    QTest::addColumn<int>("ratio");
+    QTest::addColumn<QRect>("label");
+    for (int ratio : {1, 2}) {
+        QTest::addRow("inside, %dx", ratio) << ratio << QRect(101, 53, 37, 29);
+        QTest::addRow("over the corner, %dx", ratio) << ratio << QRect(481, 360, 21, 40);
+    }
+}
+
+void HighDensityTest::pictureIsDrawnAgainOnlyWhereUncovered()
+{
+    QFETCH(int, ratio);
+    QFETCH(QRect, label);
+    QWidget screen;
+    Surface surface(screen, Layout::Client, Colours::WindowGrey);
+    surface.add<Picture>(Layout::Picture, [](int scale) { return Artwork::frame(1, scale); });
+    Label *above =
+        surface.add<Label>(label, Label::Style{Colours::Yellow, qRgb(0, 0, 0), QFont()}, QString());
+    surface.setDevicePixelRatio(ratio);
+    surface.repaintAll();
+    // A cross through the label's middle, reaching past its edges.
+    surface.setPenWidth(3);
+    const QPoint middle = label.center();
+    surface.moveTo(QPoint(label.left() - 10, middle.y()));
+    surface.lineTo(QPoint(label.right() + 10, middle.y()));
+    surface.moveTo(QPoint(middle.x(), label.top() - 10));
+    surface.lineTo(QPoint(middle.x(), label.bottom() + 10));
+
+    QImage expected = surface.pixels().copy();
+    expected.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&expected);
+        painter.setClipRect(label);
+        painter.fillRect(label, QColor(Colours::WindowGrey));
+        painter.drawImage(Layout::Picture.topLeft(), Artwork::frame(1, ratio));
+    }
+    above->hide();
+    surface.paintMarked();
+    QCOMPARE(surface.pixels(), expected);
 }
 
 // Between 1 and 2 the double frame is reduced smoothly: no device column of the picture is
