@@ -2,6 +2,7 @@
 
 #include "app/DesktopId.h"
 #include "app/Failure.h"
+#include "app/NoWindow.h"
 #include "app/Title.h"
 #include "assets/Artwork.h"
 #include "drawing/Trace.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryFile>
 
 #include <exception>
+#include <memory>
 
 int runBartkringel(int &argc, char **argv)
 {
@@ -27,7 +29,9 @@ int runBartkringel(int &argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_WAYLAND_DECORATION"))
         qputenv("QT_WAYLAND_DECORATION", "bradient");
 #endif
+    auto connecting = std::make_unique<NoWindowGuard>();
     QApplication application(argc, argv);
+    connecting.reset();
     try {
         QApplication::setApplicationName(ApplicationTitle);
         QApplication::setDesktopFileName(DesktopId);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Held while the application object connects to the desktop. Where no window can open at all
+// (no display, one that does not answer, a platform plugin that does not exist), Qt ends with
+// a fatal message that advises reinstalling and aborts. Instead the program says in one line
+// what is missing and exits with status 1. Qt's messages meanwhile are held back, and passed
+// on as usual once the connection stands.
+class NoWindowGuard
+{
+public:
+    NoWindowGuard();
+    ~NoWindowGuard();
+    NoWindowGuard(const NoWindowGuard &) = delete;
+    NoWindowGuard &operator=(const NoWindowGuard &) = delete;
+};
+
+// The line said when no window can open, from what Qt said while it tried and the two
+// variables that lead to a desktop.
+QString noWindowReason(const QStringList &qtMessages, const QString &display, const QString &waylandDisplay);
