@@ -3,6 +3,7 @@
 #include "app/DesktopId.h"
 #include "app/Failure.h"
 #include "app/NoWindow.h"
+#include "app/SingleInstance.h"
 #include "app/Title.h"
 #include "assets/Artwork.h"
 #include "drawing/Trace.h"
@@ -35,6 +36,9 @@ int runBartkringel(int &argc, char **argv)
     try {
         QApplication::setApplicationName(ApplicationTitle);
         QApplication::setDesktopFileName(DesktopId);
+        SingleInstance instance;
+        if (instance.handedOver())
+            return 0;
         applyAppearance();
         fontConfiguration.reset(); // read by now
 
@@ -48,6 +52,7 @@ int runBartkringel(int &argc, char **argv)
         // an icon it already has when it makes the window, and again when the widget hands
         // its own to the new window. The first frame is painted later still.
         form.showCentred();
+        instance.setWindow(&form);
         QApplication::setWindowIcon(Artwork::icon());
         QApplication::exec();
     } catch (const std::exception &failure) {
