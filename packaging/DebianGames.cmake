@@ -1,7 +1,8 @@
 # Run by CPack between installing into its staging folder and making the Debian package.
 # A plain install puts the program in bin/; Debian keeps the programs of section games in
 # /usr/games (Debian Policy 11.11). The menu entry then names the program by its place, so
-# that it starts whatever PATH a session has (root's, for one, has no /usr/games).
+# that it starts whatever PATH a session has (root's, for one, has no /usr/games), and the
+# session bus starts it from there.
 set(staged "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(program "${CPACK_PACKAGING_INSTALL_PREFIX}/games/bartkringel")
 if(NOT EXISTS "${staged}/bin/bartkringel")
@@ -22,4 +23,14 @@ foreach(entry IN LISTS entries)
         message(FATAL_ERROR "DebianGames.cmake: no line Exec=bartkringel in ${entry}")
     endif()
     file(WRITE "${entry}" "${changed}")
+endforeach()
+
+file(GLOB services "${staged}/share/dbus-1/services/*.service")
+foreach(service IN LISTS services)
+    file(READ "${service}" text)
+    string(REGEX REPLACE "\nExec=[^\n]*/bartkringel\n" "\nExec=${program}\n" changed "${text}")
+    if(changed STREQUAL text)
+        message(FATAL_ERROR "DebianGames.cmake: no line Exec=.../bartkringel in ${service}")
+    endif()
+    file(WRITE "${service}" "${changed}")
 endforeach()

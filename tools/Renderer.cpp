@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <functional>
 #include <thread>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -214,13 +213,6 @@ void forEachRow(int first, int last, const std::function<void(int)> &row)
         worker.join();
 }
 
-// Where a point of a picture at scale lies in the model: pixel centres of the picture sit at
-// (x + 0.5) / scale - 0.5 model pixels, so the scaled picture covers the same model area.
-double toModel(double position, int scale)
-{
-    return scale == 1 ? position : (position + 0.5) / scale - 0.5;
-}
-
 // One ray through the centre of each pixel of area.
 struct PixelRays {
     Rect area;
@@ -236,15 +228,16 @@ struct PixelRays {
 };
 
 // The rays of region and a pixel's margin around it, so that each pixel's neighbours are known.
-PixelRays traceWithMargin(const Renderer &renderer, Rect region, int width, int height, int scale)
+PixelRays traceWithMargin(const Renderer &renderer, Rect region, const Picture &picture)
 {
     const Rect area{std::max(0, region.left - 1), std::max(0, region.top - 1),
-                    std::min(width - 1, region.right + 1), std::min(height - 1, region.bottom + 1)};
+                    std::min(picture.width - 1, region.right + 1),
+                    std::min(picture.height - 1, region.bottom + 1)};
     const std::size_t count = std::size_t(area.right - area.left + 1) * (area.bottom - area.top + 1);
     PixelRays rays{area, std::vector<Vec3>(count), std::vector<char>(count)};
     forEachRow(area.top, area.bottom, [&](int y) {
         for (int x = area.left; x <= area.right; ++x) {
-            const auto [c, isHit] = renderer.trace(toModel(x, scale), toModel(y, scale));
+            const auto [c, isHit] = renderer.trace(picture.modelX(x), picture.modelY(y));
             rays.colour[rays.index(x, y)] = c;
             rays.hit[rays.index(x, y)] = isHit;
         }
@@ -267,19 +260,30 @@ bool onEdge(const PixelRays &rays, int x, int y)
     return false;
 }
 
-// The mean colour of a grid of rays over the pixel at (x, y), and the share of them that hit.
-std::pair<Vec3, double> supersample(const Renderer &renderer, int x, int y, int scale)
+struct PixelSamples {
+    Vec3 colour;  // the mean of all rays, the backdrop's colour where they missed
+    Vec3 surface; // the mean of the rays that hit
+    double coverage;
+};
+
+// A grid of rays over the pixel at (x, y).
+PixelSamples supersample(const Renderer &renderer, const Picture &picture, int x, int y)
 {
-    Vec3 sum;
+    // Summed separately, so that colour adds up in the same order as it always has and the
+    // frames stay the same bit for bit.
+    Vec3 sum, hitSum;
     int hits = 0;
     for (int sy = 0; sy < SuperGrid; ++sy)
         for (int sx = 0; sx < SuperGrid; ++sx) {
-            const auto [c, isHit] = renderer.trace(toModel(x - 0.5 + (sx + 0.5) / SuperGrid, scale),
-                                                   toModel(y - 0.5 + (sy + 0.5) / SuperGrid, scale));
+            const auto [c, isHit] = renderer.trace(picture.modelX(x - 0.5 + (sx + 0.5) / SuperGrid),
+                                                   picture.modelY(y - 0.5 + (sy + 0.5) / SuperGrid));
             sum = sum + c;
+            if (isHit)
+                hitSum = hitSum + c;
             hits += isHit;
         }
-    return {sum * (1.0 / (SuperGrid * SuperGrid)), double(hits) / (SuperGrid * SuperGrid)};
+    return {sum * (1.0 / (SuperGrid * SuperGrid)), hits ? hitSum * (1.0 / hits) : Vec3{},
+            double(hits) / (SuperGrid * SuperGrid)};
 }
 
 } // namespace
@@ -287,17 +291,18 @@ std::pair<Vec3, double> supersample(const Renderer &renderer, int x, int y, int 
 void render(const Pose &pose, Picture &picture, Rect region)
 {
     const Renderer renderer(pose);
-    const PixelRays rays = traceWithMargin(renderer, region, picture.width, picture.height, picture.scale);
+    const PixelRays rays = traceWithMargin(renderer, region, picture);
     forEachRow(region.top, region.bottom, [&](int y) {
         for (int x = region.left; x <= region.right; ++x) {
             const std::size_t i = rays.index(x, y);
-            Vec3 colour = rays.colour[i];
-            double coverage = rays.hit[i] ? 1 : 0;
+            const bool hit = rays.hit[i];
+            PixelSamples samples{rays.colour[i], hit ? rays.colour[i] : Vec3{}, hit ? 1.0 : 0.0};
             if (onEdge(rays, x, y))
-                std::tie(colour, coverage) = supersample(renderer, x, y, picture.scale);
+                samples = supersample(renderer, picture, x, y);
             const std::size_t o = picture.index(x, y);
-            picture.colour[o] = coverage > 0 ? colour : Backdrop;
-            picture.coverage[o] = coverage;
+            picture.colour[o] = samples.coverage > 0 ? samples.colour : Backdrop;
+            picture.surface[o] = samples.surface;
+            picture.coverage[o] = samples.coverage;
         }
     });
 }

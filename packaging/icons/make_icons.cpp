@@ -1,7 +1,9 @@
 // Writes Santa's icon in every size the desktop asks for, as PNG files into one folder:
 // 16, 22, 24 and 48 pixels drawn for their size below, 32 the program's own icon, and 64, 128
-// and 256 the 32 enlarged by whole pixels. Run by the build; its output is installed into the
-// hicolor icon theme.
+// and 256 Santa's head rendered by tools/santa_render from his 3-D model on a transparent
+// square (santa-<size>.png beside this file, built in as resources). The renderer stores its
+// PNGs uncompressed; saved again here they shrink. Run by the build; its output is installed
+// into the hicolor icon theme.
 //
 // Usage: bartkringel_icons FOLDER      writes FOLDER/16x16.png ... FOLDER/256x256.png
 
@@ -154,14 +156,11 @@ QImage fromTable(std::span<const std::string_view> rows)
     return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
 }
 
-// Every pixel becomes a square of factor by factor pixels: no new colours, no blur.
-QImage enlarged(const QImage &image, int factor)
+// A rendered icon in the icon's format, or a null image if it is missing.
+QImage rendered(int size)
 {
-    QImage result(image.width() * factor, image.height() * factor, image.format());
-    for (int y = 0; y < result.height(); ++y)
-        for (int x = 0; x < result.width(); ++x)
-            result.setPixel(x, y, image.pixel(x / factor, y / factor));
-    return result;
+    const QImage image(QStringLiteral(":/rendered/santa-%1.png").arg(size));
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
@@ -178,19 +177,20 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const QImage icon = Artwork::iconImage();
     const std::array<QImage, 8> icons{
-        fromTable(Santa16), fromTable(Santa22), fromTable(Santa24), icon,
-        fromTable(Santa48), enlarged(icon, 2),  enlarged(icon, 4),  enlarged(icon, 8),
+        fromTable(Santa16), fromTable(Santa22), fromTable(Santa24), Artwork::iconImage(),
+        fromTable(Santa48), rendered(64),       rendered(128),      rendered(256),
     };
     constexpr std::array<int, 8> sizes{16, 22, 24, 32, 48, 64, 128, 256};
     for (std::size_t i = 0; i < icons.size(); ++i) {
         const int size = sizes[i];
         const QString name = QStringLiteral("%1x%1.png").arg(size);
         if (icons[i].isNull() || icons[i].size() != QSize(size, size)) {
-            std::fprintf(stderr,
-                         "bartkringel_icons: the %dx%d icon's table is not %d rows of %d known letters\n",
-                         size, size, size, size);
+            std::fprintf(
+                stderr,
+                size > 48 ? "bartkringel_icons: the rendered %dx%d icon is missing or not %d by %d\n"
+                          : "bartkringel_icons: the %dx%d icon's table is not %d rows of %d known letters\n",
+                size, size, size, size);
             return 1;
         }
         if (!icons[i].save(folder.filePath(name), "PNG")) {

@@ -1,19 +1,36 @@
-# Runs the frame generator into an empty folder and compares its output byte for byte with
-# the pictures the program embeds, at both sizes. Expects RENDER, EXPECTED and WORK.
+# Runs the picture generator into an empty folder and compares its output byte for byte with
+# the committed pictures: the frames the program embeds, at both sizes, and the rendered icons
+# the build installs. Expects RENDER, EXPECTED (the frames' folder), ICONS (the icons' folder)
+# and WORK.
 file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${RENDER}" "${WORK}" RESULT_VARIABLE status)
+file(MAKE_DIRECTORY "${WORK}/pictures" "${WORK}/icons")
+
+function(compare generated committed regenerate)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${generated}" "${committed}"
+        RESULT_VARIABLE different)
+    if(different)
+        get_filename_component(name "${committed}" NAME)
+        message(FATAL_ERROR "${name} differs from the generator's output; regenerate with: "
+            "santa_render ${regenerate}")
+    endif()
+endfunction()
+
+execute_process(COMMAND "${RENDER}" "${WORK}/pictures" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "santa_render failed: ${status}")
 endif()
 foreach(n RANGE 1 8)
     foreach(name image${n}.bmp image${n}@2x.bmp)
-        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
-            "${WORK}/${name}" "${EXPECTED}/${name}" RESULT_VARIABLE different)
-        if(different)
-            message(FATAL_ERROR "${name} differs from the generator's output; regenerate "
-                "with: santa_render ${EXPECTED}")
-        endif()
+        compare("${WORK}/pictures/${name}" "${EXPECTED}/${name}" "${EXPECTED}")
     endforeach()
 endforeach()
 message(STATUS "all eight frames at both sizes match the generator")
+
+execute_process(COMMAND "${RENDER}" --icons "${WORK}/icons" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "santa_render --icons failed: ${status}")
+endif()
+foreach(size 64 128 256)
+    compare("${WORK}/icons/santa-${size}.png" "${ICONS}/santa-${size}.png" "--icons ${ICONS}")
+endforeach()
+message(STATUS "the icons at 64, 128 and 256 pixels match the generator")
