@@ -2,8 +2,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -29,7 +27,7 @@ const QImage &Picture::bitmap(qreal ratio) const
 {
     if (ratio == 1) {
         if (m_image.isNull())
-            m_image = m_decode(1);
+            m_image = m_decode(1).convertToFormat(QImage::Format_RGB32);
         return m_image;
     }
     if (ratio == m_deviceRatio)
@@ -44,8 +42,8 @@ const QImage &Picture::bitmap(qreal ratio) const
     return m_device;
 }
 
-// A frame of the device size with a full palette is looked up pixel by pixel into the
-// surface's rows; anything else is drawn by a painter.
+// A frame of palette indices of the device size is looked up pixel by pixel into the
+// surface's rows; a frame in colour is drawn by a painter.
 void Picture::draw(QImage &pixels, const QRegion &region) const
 {
     const qreal ratio = pixels.devicePixelRatio();
@@ -56,9 +54,9 @@ void Picture::draw(QImage &pixels, const QRegion &region) const
         SurfaceItem::draw(pixels, region);
         return;
     }
-    std::array<QRgb, PaletteSize> colours;
+    QRgb colours[PaletteSize];
     for (int i = 0; i < PaletteSize; ++i)
-        colours[std::size_t(i)] = 0xff000000 | frame.color(i);
+        colours[i] = 0xff000000 | frame.color(i);
     const QRect device(rect().topLeft() * scale, frame.size());
     for (const QRect &logical : region) {
         const QRect part = QRect(logical.topLeft() * scale, logical.size() * scale) & device & pixels.rect();
@@ -66,7 +64,8 @@ void Picture::draw(QImage &pixels, const QRegion &region) const
         for (int y = part.top(); y <= part.bottom(); ++y) {
             const uchar *from = frame.constScanLine(y - device.top()) + (part.left() - device.left());
             QRgb *to = reinterpret_cast<QRgb *>(pixels.scanLine(y)) + part.left();
-            std::transform(from, from + width, to, [&](uchar index) { return colours[index]; });
+            for (int x = 0; x < width; ++x)
+                to[x] = colours[from[x]];
         }
     }
 }

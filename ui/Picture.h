@@ -10,9 +10,9 @@
 // window's origin. The bitmap is decoded the first time it is drawn. On a dense screen the
 // frame is drawn from its bitmap at twice the size instead, which is decoded only then.
 //
-// A frame is kept as decoded, a byte of palette index per pixel, and drawn through its
-// palette straight into the surface: a quarter of the memory of a frame kept in colour, and
-// no more work, as each pixel is looked up once either way.
+// At ratio 1 the frame is kept in colour (750 KB) and copied as it is drawn. The double frame
+// would take 3 MB so; it is kept as decoded instead, a byte of palette index per pixel
+// (750 KB), and looked up through its palette straight into the surface as it is drawn.
 class Picture final : public SurfaceItem
 {
 public:
@@ -30,7 +30,7 @@ private:
     const QImage &bitmap(qreal ratio) const;
 
     Decoder m_decode;
-    mutable QImage m_image;  // the bitmap at scale 1
+    mutable QImage m_image;  // the bitmap at scale 1, in colour
     mutable QImage m_device; // the frame for m_deviceRatio, above 1
     mutable qreal m_deviceRatio = 0;
 };
