@@ -215,17 +215,13 @@ QByteArray frameFile(int number, int scale)
     return QResource(name).uncompressedData();
 }
 
-QImage atRatio(QImage image, int scale)
-{
-    image.setDevicePixelRatio(scale);
-    return image;
-}
-
 } // namespace
 
 QImage frame(int number, int scale)
 {
-    return atRatio(Bmp::readIndexed(frameFile(number, scale)), scale);
+    QImage image = Bmp::readIndexed(frameFile(number, scale));
+    image.setDevicePixelRatio(scale);
+    return image;
 }
 
 QImage glyphTable(int number)
