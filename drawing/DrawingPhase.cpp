@@ -5,6 +5,7 @@
 #include "drawing/Trace.h"
 #include "engine/Timer.h"
 #include "flow/Emphasis.h"
+#include "ui/Accessibility.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Picture.h"
@@ -13,6 +14,22 @@
 namespace {
 
 constexpr int PhaseSeconds = 40;
+
+// A listener hears the time left as the phase starts, every ten seconds and each of the last
+// five: often enough to pace the drawing, seldom enough to leave the child in peace while
+// drawing. Zero is not said: "Las mal Sehen!" is offered in the same moment.
+constexpr int SpokenEverySeconds = 10;
+constexpr int SpokenLastSeconds = 5;
+
+// The number is the time left, not the countdown's caption: as a phase starts, that still
+// shows where the last phase ended until the first second has passed.
+void tellTimeLeft(TForm1 &form, int left)
+{
+    if (left % SpokenEverySeconds == 0 && left > 0)
+        Accessibility::announce(&form, form.Label5->caption() + u' ' + QString::number(left));
+    else if (left > 0 && left <= SpokenLastSeconds)
+        Accessibility::announce(&form, QString::number(left));
+}
 
 } // namespace
 
@@ -27,6 +44,7 @@ void TForm1::MalmalClick()
     Spur.Zaehler = 0;
     Label5->show();
     Label6->show();
+    tellTimeLeft(*this, Restzeit);
 }
 
 void TForm1::Timer1Timer()
@@ -35,6 +53,7 @@ void TForm1::Timer1Timer()
         return;
     --Restzeit;
     Label6->setCaption(QString::number(Restzeit));
+    tellTimeLeft(*this, Restzeit);
     if (Restzeit != 0)
         return;
     Malphase = false;

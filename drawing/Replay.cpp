@@ -4,6 +4,7 @@
 
 #include "drawing/Trace.h"
 #include "flow/Emphasis.h"
+#include "ui/Accessibility.h"
 #include "ui/Layout.h"
 #include "ui/Picture.h"
 #include "ui/Unit1.h"
@@ -28,6 +29,8 @@ void TForm1::LassehenClick()
     pause(AfterReplayMs);
     Memo1->show();
     m_surface.repaintAll();
+    // Its blanks and line breaks only lay the card out: a listener hears its words.
+    Accessibility::announce(Memo1, Memo1->toPlainText().simplified());
     pause(CardMs);
     Memo1->hide();
     Raise(Bewegmich, Layout::Bewegmich);

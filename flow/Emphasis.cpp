@@ -1,5 +1,6 @@
 #include "flow/Emphasis.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Focus.h"
 #include "ui/Layout.h"
 
@@ -11,6 +12,7 @@ void Raise(QPushButton *button, const QRect &resting)
     button->setGeometry(resting.left(), Layout::RaisedTop, resting.width() + Layout::RaisedWidening,
                         Layout::RaisedHeight);
     button->repaint();
+    Accessibility::announce(button, button->text());
 }
 
 void Lower(QPushButton *button, const QRect &resting)

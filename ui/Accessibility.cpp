@@ -143,6 +143,62 @@ private:
     Member m_labelled;
 };
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Up to Qt 6.7 there are no announcements (QAccessibleAnnouncementEvent came with 6.8). What
+// Orca speaks wherever the focus is, is a notification becoming showing, and one inside a
+// status bar without its role name. So the window carries an empty status bar below all else,
+// whose one notification says what was announced last; a showing event tells it.
+class NotificationAccessible;
+
+class StatusBarAccessible final : public SurfaceAccessible
+{
+public:
+    using SurfaceAccessible::SurfaceAccessible;
+
+    void setNotification(QAccessibleInterface *notification) { m_notification = notification; }
+
+    bool shown() const override { return true; }
+    QRect area() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::StatusBar; }
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessibleInterface *child(int index) const override { return index == 0 ? m_notification : nullptr; }
+    int childCount() const override { return m_notification ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child == m_notification ? 0 : -1;
+    }
+
+private:
+    QAccessibleInterface *m_notification = nullptr;
+};
+
+class NotificationAccessible final : public SurfaceAccessible
+{
+public:
+    NotificationAccessible(TForm1 &form, QAccessibleInterface *bar) : SurfaceAccessible(form), m_bar(bar) {}
+
+    // Until the first announcement it is hidden and says nothing.
+    void announce(const QString &text)
+    {
+        m_text = text;
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+        QAccessibleEvent showing(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&showing);
+    }
+
+    bool shown() const override { return !m_text.isEmpty(); }
+    QRect area() const override { return {}; }
+    QAccessibleInterface *parent() const override { return m_bar; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
+
+private:
+    QAccessibleInterface *m_bar;
+    QString m_text;
+};
+#endif
+
 // The window: a frame whose children are its controls and the pictures and labels on its
 // surface, in reading order.
 class FormAccessible final : public QAccessibleWidget
@@ -154,9 +210,18 @@ public:
         m_label5 = add(new LabelAccessible(m_form, &TForm1::Label5, &TForm1::Label6));
         m_label6 = add(new LabelAccessible(m_form, &TForm1::Label6));
         m_label1 = add(new LabelAccessible(m_form, &TForm1::Label1));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        auto *bar = new StatusBarAccessible(m_form);
+        m_statusBar = add(bar);
+        m_notification = static_cast<NotificationAccessible *>(add(new NotificationAccessible(m_form, bar)));
+        bar->setNotification(m_notification);
+#endif
     }
 
-    ~FormAccessible() override { forgetSurface(); }
+    ~FormAccessible() override
+    {
+        forgetSurface();
+    }
 
     // The labels and pictures go before the window does.
     void forgetSurface()
@@ -164,6 +229,22 @@ public:
         for (QAccessible::Id id : std::exchange(m_surfaceIds, {}))
             QAccessible::deleteAccessibleInterface(id);
         m_picture = m_label5 = m_label6 = m_label1 = nullptr;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        m_statusBar = nullptr;
+        m_notification = nullptr;
+#endif
+    }
+
+    // Said to assistive technology wherever the focus is; nothing changes on screen.
+    void announce(const QString &text)
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QAccessibleAnnouncementEvent announced(this, text);
+        QAccessible::updateAccessibility(&announced);
+#else
+        if (m_notification)
+            m_notification->announce(text);
+#endif
     }
 
     QAccessibleInterface *interfaceOf(const Label &label) const
@@ -179,7 +260,10 @@ public:
         return m_form.*label ? interfaceOf(*(m_form.*label)) : nullptr;
     }
 
-    int childCount() const override { return int(children().size()); }
+    int childCount() const override
+    {
+        return int(children().size());
+    }
     QAccessibleInterface *child(int index) const override
     {
         const std::vector<QAccessibleInterface *> all = children();
@@ -238,6 +322,9 @@ private:
         control(m_form.BitBtn1);
         control(m_form.BitBtn2);
         all.push_back(m_label1);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        all.push_back(m_statusBar);
+#endif
         for (QObject *object : m_form.children()) {
             auto *widget = qobject_cast<QWidget *>(object);
             if (widget && !widget->isWindow() &&
@@ -249,7 +336,10 @@ private:
 
     // The window builds the card last, above every other control: asked about while it is
     // still being built, it has no children yet, so that asking cannot build the card early.
-    bool controlsBuilt() const { return m_form.BitBtn2 != nullptr; }
+    bool controlsBuilt() const
+    {
+        return m_form.BitBtn2 != nullptr;
+    }
 
     TForm1 &m_form;
     std::vector<QAccessible::Id> m_surfaceIds;
@@ -257,6 +347,10 @@ private:
     QAccessibleInterface *m_label5 = nullptr;
     QAccessibleInterface *m_label6 = nullptr;
     QAccessibleInterface *m_label1 = nullptr;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleInterface *m_statusBar = nullptr;
+    NotificationAccessible *m_notification = nullptr;
+#endif
 };
 
 QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
@@ -331,9 +425,9 @@ FormAccessible *formInterface(TForm1 &form)
     return dynamic_cast<FormAccessible *>(QAccessible::queryAccessibleInterface(&form));
 }
 
-// A screen reader hears the new text as its name and as the text replaced. Where Qt can ask
-// for it (from Qt 6.8 on), what Santa says on the message line is also announced: a screen
-// reader speaks an announcement wherever the focus is.
+// A screen reader hears the new text as its name and as the text replaced. What Santa says
+// on the message line is also announced: a screen reader does not speak a label without the
+// focus.
 void tellSpoken(TForm1 &form, const Label &label, const QString &before)
 {
     if (!QAccessible::isActive())
@@ -346,12 +440,30 @@ void tellSpoken(TForm1 &form, const Label &label, const QString &before)
     QAccessible::updateAccessibility(&renamed);
     QAccessibleTextUpdateEvent replaced(labelInterface, 0, before, label.spokenText());
     QAccessible::updateAccessibility(&replaced);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (&label == form.Label1 && !label.spokenText().isEmpty()) {
-        QAccessibleAnnouncementEvent announced(labelInterface, label.spokenText());
-        QAccessible::updateAccessibility(&announced);
+    if (&label == form.Label1 && !label.spokenText().isEmpty())
+        window->announce(label.spokenText());
+}
+
+// Qt tells assistive technology that a widget has the focus as it takes the focus away
+// (QWidget::clearFocus, Qt 6.4 to 6.8 at least): a screen reader then moves to a button
+// that has just been disabled or hidden. Such a focus event is not passed on.
+QAccessible::UpdateHandler passedOn = nullptr;
+
+void passOnTrueFocus(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::Focus) {
+        const auto *widget = qobject_cast<const QWidget *>(event->object());
+        if (widget && !widget->isWindow() && !widget->hasFocus())
+            return;
     }
-#endif
+    if (passedOn) {
+        passedOn(event);
+        return;
+    }
+    // Qt's own delivery runs while no handler is installed.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(passOnTrueFocus);
 }
 
 // Names the control while it is shown; hidden, it has no name.
@@ -385,6 +497,7 @@ void Accessibility::install()
 {
     static const bool installed = [] {
         QAccessible::installFactory(interfaceFor);
+        passedOn = QAccessible::installUpdateHandler(passOnTrueFocus);
         return true;
     }();
     Q_UNUSED(installed);
@@ -402,6 +515,15 @@ void Accessibility::forget(TForm1 &form)
         return;
     if (FormAccessible *window = formInterface(form))
         window->forgetSurface();
+}
+
+void Accessibility::announce(QWidget *control, const QString &text)
+{
+    if (!QAccessible::isActive() || text.isEmpty() || !control->window()->isVisible())
+        return;
+    if (auto *form = qobject_cast<TForm1 *>(control->window()))
+        if (FormAccessible *window = formInterface(*form))
+            window->announce(text);
 }
 
 void Accessibility::nameWhileShown(QWidget *control, const QString &name)

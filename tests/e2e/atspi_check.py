@@ -135,8 +135,11 @@ def check_tree(frame):
               any(r.getRelationType() == pyatspi.RELATION_LABEL_FOR and r.getTarget(0) == countdown
                   for r in restzeit.getRelationSet()))
         check("the message line is an empty label", text_of(message) == "" and showing(message))
+    # Up to Qt 6.7 an empty status bar comes after all, whose notification says what is
+    # announced.
+    shown = roles[:-1] if roles[-1] == pyatspi.ROLE_STATUS_BAR else roles
     check("Santa comes first, the message line last",
-          roles[0] == pyatspi.ROLE_IMAGE and roles[-1] == pyatspi.ROLE_LABEL)
+          shown[0] == pyatspi.ROLE_IMAGE and shown[-1] == pyatspi.ROLE_LABEL)
     cards = [child for child in children if child.getRole() == pyatspi.ROLE_TEXT]
     check("the hidden card is there, not showing, saying nothing",
           len(cards) == 1 and not showing(cards[0]) and cards[0].name == "" and text_of(cards[0]) == "")

@@ -3,6 +3,7 @@
 
 #include "animation/Subtitle.h"
 #include "support/FormFixture.h"
+#include "support/GreetingCard.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
 
@@ -10,6 +11,7 @@
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QAccessibleAnnouncementEvent>
 #endif
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -37,9 +39,12 @@ enum Child {
     Bewegmich,
     WithSound,
     Silent,
-    Message
+    Message,
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    Announcements, // a status bar whose notification says what is announced
+#endif
+    ChildCount
 };
-constexpr int ChildCount = Message + 1;
 
 struct Heard {
     QAccessible::Event type;
@@ -53,7 +58,7 @@ void hear(QAccessibleEvent *event)
 {
     QAccessibleInterface *source = event->accessibleInterface();
     QString text;
-    if (event->type() == QAccessible::NameChanged)
+    if (event->type() == QAccessible::NameChanged || event->type() == QAccessible::ObjectShow)
         text = source->text(QAccessible::Name);
     else if (event->type() == QAccessible::TextUpdated)
         text = static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
@@ -90,6 +95,23 @@ QStringList told(QAccessibleInterface *source, QAccessible::Event type)
     return texts;
 }
 
+// What a screen reader was told to say wherever the focus is, in order: from Qt 6.8 on as
+// announcements, before as the status bar's notification becoming showing.
+QStringList announced()
+{
+    QStringList texts;
+    for (const Heard &event : std::as_const(heard)) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (event.type == QAccessible::Announcement)
+            texts << event.text;
+#else
+        if (event.type == QAccessible::ObjectShow && event.source->role() == QAccessible::Notification)
+            texts << event.text;
+#endif
+    }
+    return texts;
+}
+
 // A drawing phase run out, so that "Las mal Sehen!" is offered.
 void phaseRunOut(FormFixture &f)
 {
@@ -105,6 +127,8 @@ void replayed(FormFixture &f)
     f.click(f.form->Lassehen);
     f.settle();
 }
+
+enum class Step { PlainTalk, SubtitledTalk, Phase, Replay, Wobble };
 
 // Asks about a window the way Qt 6.8 does when a window sets its title: while the window is
 // still being built. Reads everything a screen reader would read then.
@@ -156,7 +180,11 @@ private slots:
     void subtitledTalkTellsTheWholeGreetingOncePerTalk();
     void plainTalkTellsNothing();
     void wobbleTellsTheTeasingOnce();
-    void santasWordsAreAnnounced();
+    void eachStepIsAnnounced_data();
+    void eachStepIsAnnounced();
+    void everyPhaseIsAnnouncedAlike();
+    void focusIsNotToldForAControlThatLosesIt_data();
+    void focusIsNotToldForAControlThatLosesIt();
 };
 
 void AccessibilityTest::initTestCase()
@@ -403,21 +431,98 @@ void AccessibilityTest::wobbleTellsTheTeasingOnce()
     QCOMPARE(readDuringWobble.count(Teasing), readDuringWobble.size());
 }
 
-// From Qt 6.8 on, the greeting and the teasing are announced once each, the countdown never.
-void AccessibilityTest::santasWordsAreAnnounced()
+// Each step says what a listener would miss: Santa's words, the card, the time left, and
+// which step is offered when it ends. The countdown speaks at the start, every ten seconds
+// and each of the last five seconds; the offered step follows its zero at once.
+void AccessibilityTest::eachStepIsAnnounced_data()
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QStringList>("said");
+    const QString card = GreetingCardLines.join(u' ').simplified();
+    QTest::newRow("plain talk") << int(Step::PlainTalk) << QStringList{"Mal mich!"};
+    QTest::newRow("subtitled talk") << int(Step::SubtitledTalk) << QStringList{Greeting, "Mal mich!"};
+    QTest::newRow("drawing phase")
+        << int(Step::Phase)
+        << QStringList{
+               "Restzeit: 40",  "Restzeit: 30", "Restzeit: 20", "Restzeit: 10", "5", "4", "3", "2", "1",
+               "Las mal Sehen!"};
+    QTest::newRow("replay") << int(Step::Replay) << QStringList{card, "Beweg mich!"};
+    QTest::newRow("wobble") << int(Step::Wobble) << QStringList{Teasing, "Mal mich!"};
+}
+
+void AccessibilityTest::eachStepIsAnnounced()
+{
+    QFETCH(int, step);
+    QFETCH(QStringList, said);
     FormFixture f;
-    f.click(f.form->BitBtn2);
+    if (step == int(Step::Phase) || step == int(Step::Replay) || step == int(Step::Wobble))
+        f.talk();
+    if (step == int(Step::Replay) || step == int(Step::Wobble))
+        phaseRunOut(f);
+    if (step == int(Step::Wobble))
+        f.click(f.form->Lassehen);
     f.settle();
-    QCOMPARE(told(child(f, Message), QAccessible::Announcement), QStringList({Greeting}));
-    replayed(f);
+    heard.clear();
+    switch (Step(step)) {
+    case Step::PlainTalk:
+        f.talk();
+        break;
+    case Step::SubtitledTalk:
+        f.click(f.form->BitBtn2);
+        break;
+    case Step::Phase:
+        f.startPhase();
+        f.finishPhase();
+        break;
+    case Step::Replay:
+        f.click(f.form->Lassehen);
+        break;
+    case Step::Wobble:
+        f.click(f.form->Bewegmich);
+        break;
+    }
+    f.settle();
+    QCOMPARE(announced(), said);
+}
+
+// The second phase starts from zero: the same cadence again.
+void AccessibilityTest::everyPhaseIsAnnouncedAlike()
+{
+    FormFixture f;
+    phaseRunOut(f);
+    f.click(f.form->Lassehen);
     f.click(f.form->Bewegmich);
-    QCOMPARE(told(child(f, Message), QAccessible::Announcement), QStringList({Greeting, Teasing}));
-    QVERIFY(told(child(f, Countdown), QAccessible::Announcement).isEmpty());
-#else
-    QSKIP("announcements came with Qt 6.8");
-#endif
+    f.settle();
+    heard.clear();
+    f.startPhase();
+    f.clock.advance(10'000);
+    QCOMPARE(announced(), QStringList({"Restzeit: 40", "Restzeit: 30"}));
+}
+
+// A button that loses the focus as it is disabled or hidden is not said to have it: Qt's
+// clearFocus() tells a focus event for it, and a screen reader would move there.
+void AccessibilityTest::focusIsNotToldForAControlThatLosesIt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("a loudspeaker hidden after the subtitled talk") << int(Qt::Key_Tab);
+    QTest::newRow("a step button disabled after the plain talk") << 0;
+}
+
+void AccessibilityTest::focusIsNotToldForAControlThatLosesIt()
+{
+    QFETCH(int, key);
+    FormFixture f;
+    if (key)
+        f.press(Qt::Key(key)); // from "Hallo" to the crossed-out loudspeaker
+    QPushButton *started = key ? f.form->BitBtn2 : f.form->Hallo;
+    QVERIFY(started->hasFocus());
+    heard.clear();
+    f.press(Qt::Key_Space);
+    f.settle();
+    QVERIFY(!started->hasFocus());
+    QVERIFY(!QApplication::focusWidget());
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(started);
+    QVERIFY(told(button, QAccessible::Focus).isEmpty());
 }
 
 QTEST_MAIN(AccessibilityTest)
