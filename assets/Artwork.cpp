@@ -1,6 +1,8 @@
 #include "assets/Artwork.h"
 
 #include "assets/Bmp.h"
+#include "assets/Enlarge.h"
+#include "assets/Loudspeaker.h"
 
 #include <QColor>
 #include <QGuiApplication>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -113,10 +116,15 @@ QSize askedInDevicePixels(const QSize &size, qreal scale)
 #endif
 }
 
+// Pixel art as an icon: the art itself at its own size, smoothly reduced below it, and drawn
+// anew above it by redraw (a square of the side asked for), centred where the size asked
+// for is not square.
 class PixelArtEngine final : public QIconEngine
 {
 public:
-    explicit PixelArtEngine(QImage art) : m_art(std::move(art)) {}
+    using Redraw = std::function<QImage(int side)>;
+
+    PixelArtEngine(QImage art, Redraw redraw) : m_art(std::move(art)), m_redraw(std::move(redraw)) {}
 
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode, QIcon::State, qreal scale) override
     {
@@ -140,7 +148,7 @@ public:
         return sizes;
     }
     QString key() const override { return QStringLiteral("PixelArt"); }
-    QIconEngine *clone() const override { return new PixelArtEngine(m_art); }
+    QIconEngine *clone() const override { return new PixelArtEngine(m_art, m_redraw); }
 
 private:
     QPixmap devicePixmap(const QSize &deviceSize, qreal ratio) const
@@ -150,34 +158,32 @@ private:
         return pixmap;
     }
 
-    // The art at the largest whole factor that fits size, centred on transparency; the art
-    // itself when it fits exactly, and smoothly reduced only where even one to one is too big.
     QImage render(const QSize &size) const
     {
-        const int factor = std::min(size.width() / m_art.width(), size.height() / m_art.height());
-        if (factor < 1)
-            return m_art.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        const QImage enlarged =
-            factor == 1 ? m_art
-                        : m_art.scaled(m_art.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        if (enlarged.size() == size)
-            return enlarged;
+        const int side = std::min(size.width(), size.height());
+        const QImage drawn = side == m_art.width() ? m_art
+                             : side < m_art.width()
+                                 ? m_art.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 : m_redraw(side);
+        if (drawn.size() == size)
+            return drawn;
         QImage framed(size, QImage::Format_ARGB32_Premultiplied);
         framed.fill(Qt::transparent);
         QPainter painter(&framed);
-        painter.drawImage((size.width() - enlarged.width()) / 2, (size.height() - enlarged.height()) / 2,
-                          enlarged);
+        painter.drawImage((size.width() - side) / 2, (size.height() - side) / 2, drawn);
         return framed;
     }
 
     QImage m_art;
+    Redraw m_redraw;
 };
 
 } // namespace
 
 QIcon pixelArtIcon(const QImage &art)
 {
-    return QIcon(new PixelArtEngine(art));
+    return QIcon(
+        new PixelArtEngine(art, [art](int side) { return enlargePixelArt(art, QSize(side, side)); }));
 }
 
 QImage pixelArt(std::span<const std::string_view> rows)
@@ -255,7 +261,8 @@ QImage iconImage()
 
 QIcon glyphIcon(int number)
 {
-    return pixelArtIcon(glyph(number));
+    return QIcon(
+        new PixelArtEngine(glyph(number), [number](int side) { return drawLoudspeaker(number == 2, side); }));
 }
 
 QIcon icon()

@@ -22,16 +22,17 @@ QImage frame(int number, int scale = 1);
 // transparent colour are transparent, so the button face shows through.
 QImage glyph(int number);
 
-// The glyph as a button's icon, pixel art at every screen density (see pixelArtIcon).
+// The glyph as a button's icon: the art itself at its size, and above it drawn anew from its
+// shapes at the size asked for, sharp at any screen density (see drawLoudspeaker).
 QIcon glyphIcon(int number);
 
 // The program's and the window's icon, 32 by 32, pixel art at every screen density.
 QIcon icon();
 
-// An icon of pixel art that is only ever enlarged by whole factors, pixel for pixel: at a
-// device pixel ratio between whole numbers it takes the largest whole factor that fits the
-// space it is given and is centred in it, so no pixel is smeared or doubled unevenly. It
-// offers the art's size times each whole factor up to the densest screen's ratio.
+// An icon of pixel art: the art itself at its size; above it the art enlarged as pixel art
+// (see enlargePixelArt), sharp and in its own colours at any size; below it smoothly reduced.
+// Asked for a size that is not square, it is centred on transparency. It offers the art's size
+// times each whole factor up to the densest screen's ratio.
 QIcon pixelArtIcon(const QImage &art);
 
 // The glyph as drawn, before its transparent colour is taken out: 16 Windows colours.

@@ -195,8 +195,8 @@ private slots:
     void glyphTransparency();
     void loudspeakerShape();
     void icon();
-    void pixelArtIconScalesByWholePixels_data();
-    void pixelArtIconScalesByWholePixels();
+    void pixelArtIconEnlargesInItsOwnColours_data();
+    void pixelArtIconEnlargesInItsOwnColours();
 };
 
 // Every frame at both sizes.
@@ -584,42 +584,43 @@ void TestArtwork::icon()
         QCOMPARE(p.x(), 0);
 }
 
-// Asked for a device size, the icon is the art enlarged by the largest whole factor that fits,
-// centred; each art pixel becomes a factor by factor square of its own colour.
-void TestArtwork::pixelArtIconScalesByWholePixels_data()
+// Asked for a device size, the window's icon is the art itself at its size and above it the
+// art enlarged as pixel art: each device pixel takes a colour of the art pixel under it or of
+// one of that pixel's neighbours, and none other; at 2 and 3 its staircases become slopes
+// rather than blocks.
+void TestArtwork::pixelArtIconEnlargesInItsOwnColours_data()
 {
     QTest::addColumn<qreal>("ratio");
-    QTest::addColumn<int>("factor");
-    QTest::newRow("1") << 1.0 << 1;
-    QTest::newRow("1.25") << 1.25 << 1;
-    QTest::newRow("1.5") << 1.5 << 1;
-    QTest::newRow("1.75") << 1.75 << 1;
-    QTest::newRow("2") << 2.0 << 2;
-    QTest::newRow("2.5") << 2.5 << 2;
-    QTest::newRow("3") << 3.0 << 3;
+    for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0})
+        QTest::newRow(qPrintable(QString::number(ratio))) << ratio;
 }
 
-void TestArtwork::pixelArtIconScalesByWholePixels()
+void TestArtwork::pixelArtIconEnlargesInItsOwnColours()
 {
     QFETCH(qreal, ratio);
-    QFETCH(int, factor);
-    const QImage art = Artwork::glyph(2);
-    const QSize logical(Artwork::GlyphSize, Artwork::GlyphSize);
-    const QPixmap pixmap = Artwork::glyphIcon(2).pixmap(logical, ratio);
-    QCOMPARE(pixmap.devicePixelRatio(), ratio);
+    const QImage art = Artwork::iconImage();
+    const QSize logical = art.size();
+    const QPixmap pixmap = Artwork::icon().pixmap(logical, ratio);
     const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), (QSizeF(logical) * ratio).toSize());
-    const QPoint origin((image.width() - art.width() * factor) / 2,
-                        (image.height() - art.height() * factor) / 2);
+    if (ratio == 1.0) {
+        QCOMPARE(image, art);
+        return;
+    }
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
-            const QPoint p = QPoint(x, y) - origin;
-            const bool inArt =
-                p.x() >= 0 && p.y() >= 0 && p.x() < art.width() * factor && p.y() < art.height() * factor;
-            const QRgb expected = inArt ? art.pixel(p.x() / factor, p.y() / factor) : qRgba(0, 0, 0, 0);
-            if (image.pixel(x, y) != expected && (qAlpha(expected) != 0 || qAlpha(image.pixel(x, y)) != 0))
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+            const int artX = (2 * x + 1) * art.width() / (2 * image.width());
+            const int artY = (2 * y + 1) * art.height() / (2 * image.height());
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = art.rect().contains(artX + dx, artY + dy) &&
+                           art.pixel(artX + dx, artY + dy) == image.pixel(x, y);
+            if (!near)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is none of the art's there").arg(x).arg(y)));
         }
+    if (int(ratio) == ratio)
+        QVERIFY(image != art.scaled(art.size() * int(ratio), Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 QTEST_MAIN(TestArtwork)

@@ -1,18 +1,20 @@
-// The loudspeaker glyphs are pixel art: at any screen density they are enlarged by whole
-// pixels only, with no blended colour, and at a ratio of 1 they sit where Qt puts them.
-// Run at several ratios (QT_SCALE_FACTOR), one test each.
+// The loudspeaker glyphs at any screen density: at a ratio of 1 the art itself, where Qt puts
+// it; above, drawn anew over the same area, in the art's colours only, with sharp edges and
+// no whole-pixel blocks. Run at several ratios (QT_SCALE_FACTOR), one test each.
 
 #include "assets/Artwork.h"
 #include "support/FormFixture.h"
 #include "ui/Colours.h"
 #include "ui/Layout.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -30,7 +32,7 @@ QSet<QRgb> opaqueColours(const QImage &art)
 // not of the face's colour, or, with colours given, those of one of them.
 QRect glyphArea(const QImage &button, qreal ratio, const QSet<QRgb> &colours = {})
 {
-    const int bevel = int(std::ceil(2 * ratio));
+    const int bevel = int(std::ceil(2 * ratio)); // none where ratio is 0: the art alone
     QRect area;
     for (int y = bevel; y < button.height() - bevel; ++y)
         for (int x = bevel; x < button.width() - bevel; ++x)
@@ -47,19 +49,19 @@ class GlyphTest : public QObject
     Q_OBJECT
 
 private slots:
-    void enlargedByWholePixels_data();
-    void enlargedByWholePixels();
+    void sharpOverTheArtsArea_data();
+    void sharpOverTheArtsArea();
     void placedAsQtPlacesItAtRatioOne();
 };
 
-void GlyphTest::enlargedByWholePixels_data()
+void GlyphTest::sharpOverTheArtsArea_data()
 {
     QTest::addColumn<int>("number");
     QTest::newRow("loudspeaker (BitBtn1)") << 1;
     QTest::newRow("crossed out (BitBtn2)") << 2;
 }
 
-void GlyphTest::enlargedByWholePixels()
+void GlyphTest::sharpOverTheArtsArea()
 {
     QFETCH(int, number);
     FormFixture f;
@@ -78,15 +80,43 @@ void GlyphTest::enlargedByWholePixels()
             QVERIFY2(c == Colours::Silver || colours.contains(c),
                      qPrintable(QStringLiteral("blended %1 at %2,%3").arg(QColor(c).name()).arg(x).arg(y)));
         }
-    // Every pixel of the art is a square of whole device pixels.
-    const int factor = std::max(1, int(std::floor(ratio + 1e-9)));
-    QCOMPARE(area.width() % factor, 0);
-    QCOMPARE(area.height() % factor, 0);
-    for (int y = area.top(); y <= area.bottom(); y += factor)
-        for (int x = area.left(); x <= area.right(); x += factor)
-            for (int dy = 0; dy < factor; ++dy)
-                for (int dx = 0; dx < factor; ++dx)
-                    QCOMPARE(face.pixel(x + dx, y + dy), face.pixel(x, y));
+
+    // The art's own area on the button, at a ratio of 1: centred, as Qt centres an icon.
+    const QPoint artAt((Layout::Loudspeaker.width() - Artwork::GlyphSize) / 2,
+                       (Layout::Loudspeaker.height() - Artwork::GlyphSize) / 2);
+    QImage onFace(art.size(), QImage::Format_RGB32);
+    onFace.fill(Colours::Silver);
+    QPainter(&onFace).drawImage(0, 0, art);
+    const QRect artArea = glyphArea(onFace, 0).translated(artAt);
+    const QRectF expected(QPointF(artArea.topLeft()) * ratio, QSizeF(artArea.size()) * ratio);
+    const QRectF covered(area);
+    for (const auto &[edge, want] : {std::pair{covered.left(), expected.left()},
+                                     {covered.top(), expected.top()},
+                                     {covered.right() + 1, expected.right()},
+                                     {covered.bottom() + 1, expected.bottom()}})
+        QVERIFY2(std::abs(edge - want) <= 1.0, qPrintable(QStringLiteral("covers %1,%2 %3x%4 of %5,%6 %7x%8")
+                                                              .arg(area.x())
+                                                              .arg(area.y())
+                                                              .arg(area.width())
+                                                              .arg(area.height())
+                                                              .arg(expected.x())
+                                                              .arg(expected.y())
+                                                              .arg(expected.width())
+                                                              .arg(expected.height())));
+
+    if (ratio == 1.0) {
+        QCOMPARE(face.copy(QRect(artAt, art.size())), onFace);
+        return;
+    }
+    // At a whole ratio, not the art's pixels blown up into blocks: its edges step at device
+    // pixels.
+    const int whole = int(ratio);
+    if (whole == ratio) {
+        const QImage blocks =
+            onFace.scaled(onFace.size() * whole, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QPoint blocksAt = area.topLeft() - artArea.topLeft() * whole + artAt * whole;
+        QVERIFY(face.copy(QRect(blocksAt, blocks.size())) != blocks);
+    }
 }
 
 // The glyph's place at a ratio of 1 is the one Qt's own style gives it.
