@@ -174,20 +174,34 @@ class Heard:
         return [e[2] for e in self.events if e[0] == which and e[1] == "object:text-changed:insert"]
 
 
+def start(program):
+    """Starts the program with Qt's AT-SPI bridge on; returns it and its window once that is on
+    the accessibility bus (None if it does not come)."""
+    app = subprocess.Popen([program], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                                               QT_QPA_PLATFORM="xcb"))
+    frame = None
+    deadline = time.monotonic() + 20
+    while frame is None and time.monotonic() < deadline:
+        time.sleep(0.2)
+        frame = find_frame()
+    check("the program's window is on the accessibility bus", frame is not None)
+    return app, frame
+
+
+def stop(*processes):
+    for process in processes:
+        if process:
+            process.terminate()
+            process.wait(10)
+
+
 def main():
     program = sys.argv[1]
     bus = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"])
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     app = None
     try:
         check("the accessibility bus is up", wait_for_bus(10))
-        app = subprocess.Popen([program], env=env)
-        frame = None
-        deadline = time.monotonic() + 20
-        while frame is None and time.monotonic() < deadline:
-            time.sleep(0.2)
-            frame = find_frame()
-        check("the program's window is on the accessibility bus", frame is not None)
+        app, frame = start(program)
         if frame is None:
             return 1
         pump(1)
@@ -213,11 +227,7 @@ def main():
         check("the countdown's text follows", text_of(labels[1]) in ("38", "37", "36"))
         return 1 if failures else 0
     finally:
-        if app:
-            app.terminate()
-            app.wait(10)
-        bus.terminate()
-        bus.wait(10)
+        stop(app, bus)
 
 
 if __name__ == "__main__":

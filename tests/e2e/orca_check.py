@@ -17,10 +17,9 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 
-from atspi_check import BUS_LAUNCHER, GREETING, SUBTITLED_TALK_SECONDS, check, click, failures, find_frame, \
-    pump, wait_for_bus
+from atspi_check import BUS_LAUNCHER, GREETING, SUBTITLED_TALK_SECONDS, check, click, failures, pump, start, \
+    stop, wait_for_bus
 
 import pyatspi  # noqa: E402
 
@@ -148,14 +147,7 @@ def main():
         orca = subprocess.Popen(["orca", "--debug-file=" + os.path.join(root, "orca-debug.txt")], env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         check("Orca is up", pump(ORCA_READY_SECONDS, until=lambda: len(speech.lines()) > 0))
-        app = subprocess.Popen([program], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                                                   QT_QPA_PLATFORM="xcb"))
-        frame = None
-        deadline = time.monotonic() + 20
-        while frame is None and time.monotonic() < deadline:
-            time.sleep(0.2)
-            frame = find_frame()
-        check("the program's window is on the accessibility bus", frame is not None)
+        app, frame = start(program)
         if failures:
             return 1
         check("Orca names the focused step", speech.wait_for("Hallo Druckknopf", 10))
@@ -166,12 +158,7 @@ def main():
         check_speech(speech)
         return 1 if failures else 0
     finally:
-        for process in (app, orca, speechd, wm):
-            if process:
-                process.terminate()
-                process.wait(10)
-        bus.terminate()
-        bus.wait(10)
+        stop(app, orca, speechd, wm, bus)
 
 
 if __name__ == "__main__":
