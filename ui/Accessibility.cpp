@@ -148,8 +148,6 @@ private:
 // Orca speaks wherever the focus is, is a notification becoming showing, and one inside a
 // status bar without its role name. So the window carries an empty status bar below all else,
 // whose one notification says what was announced last; a showing event tells it.
-class NotificationAccessible;
-
 class StatusBarAccessible final : public SurfaceAccessible
 {
 public:

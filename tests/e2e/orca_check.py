@@ -27,6 +27,9 @@ TEASING = "Übe nochmal, Du hast die Linen nicht getroffen!"
 # The card as one line: its spaces and line breaks only lay it out.
 CARD = "Ich wünsche Euch ein schönes Weihnachtsfest und einen guten Rutsch ins neue Jahr Olvin Tannreuth"
 COUNTDOWN = ["Restzeit: 40", "Restzeit: 30", "Restzeit: 20", "Restzeit: 10", "5", "4", "3", "2", "1"]
+# What Orca says after a focused button's caption: the German name of its role, "Druckknopf"
+# (push button) up to libatspi 2.54, "Knopf" (button) from 2.56 on.
+BUTTON = r" (Druck)?[Kk]nopf"
 PHASE_SECONDS = 40
 REPLAY_AND_CARD_SECONDS = 6
 WOBBLE_SECONDS = 8
@@ -63,6 +66,9 @@ class Speech:
 
     def wait_for(self, phrase, seconds):
         return pump(seconds, until=lambda: phrase in self.phrases())
+
+    def wait_for_match(self, pattern, seconds):
+        return pump(seconds, until=lambda: any(re.fullmatch(pattern, line) for line in self.phrases()))
 
 
 def orca_environment(root):
@@ -113,7 +119,8 @@ def visit(frame, speech):
 
 def check_speech(speech):
     said = speech.phrases()
-    check("Orca speaks German", "SET self LANGUAGE de" in speech.raw() and "Druckknopf" in " ".join(said))
+    check("Orca speaks German", "SET self LANGUAGE de" in speech.raw() and
+          any(re.fullmatch(".*" + BUTTON, line) for line in said))
     for what, phrase in (("the greeting", GREETING), ("the teasing", TEASING), ("the card", CARD)):
         check("%s is spoken once, whole" % what, said.count(phrase) == 1)
     pieces = [line for line in said if line != GREETING and any(
@@ -150,7 +157,7 @@ def main():
         app, frame = start(program)
         if failures:
             return 1
-        check("Orca names the focused step", speech.wait_for("Hallo Druckknopf", 10))
+        check("Orca names the focused step", speech.wait_for_match("Hallo" + BUTTON, 10))
         visit(frame, speech)
         print("Orca said:", flush=True)
         for line in speech.lines():
