@@ -1,4 +1,4 @@
-/* The X requests bench/random-input.sh needs beyond xdotool. Plain Xlib; the script
+/* The X requests bench/random-input.py needs beyond xdotool. Plain Xlib; the script
  * compiles it with `cc -O2 soak-x.c -lX11` into its output folder.
  *
  *   soak-x state WINDOW
