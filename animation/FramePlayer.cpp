@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame player: every picture sequence is made of frame steps, rest frames and pauses.
 // A hidden picture stays on screen until the next frame's repaint covers it, so two frame
 // steps in a row never show the background between them.

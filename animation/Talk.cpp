@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Santa's talk: the mouth cycles through the three talk frames, plain or with the greeting
 // running as subtitles under the picture. No sound is played. Both talks hand over to
 // "Mal mich!".
@@ -6,7 +7,6 @@
 #include "flow/Emphasis.h"
 #include "flow/Loudspeaker.h"
 #include "ui/Label.h"
-#include "ui/Layout.h"
 #include "ui/Picture.h"
 #include "ui/Unit1.h"
 
@@ -30,8 +30,8 @@ void TForm1::HalloClick()
         RestFrame(TalkRestMs);
     }
     showLoudspeaker(BitBtn2, BitBtn1);
-    Lower(Hallo, Layout::Hallo);
-    Raise(Malmal, Layout::Malmal);
+    Lower(Hallo);
+    Raise(Malmal);
 }
 
 void TForm1::BitBtn1Click()
@@ -66,7 +66,7 @@ void TForm1::BitBtn2Click()
     Image1->show();
     Image1->repaint();
     showLoudspeaker(BitBtn1, BitBtn2);
-    Lower(Hallo, Layout::Hallo);
-    Raise(Malmal, Layout::Malmal);
+    Lower(Hallo);
+    Raise(Malmal);
     Label1->setCaption(QString());
 }

@@ -1,9 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The head wobble: Santa rocks his head five times while the message line teases the child,
 // then "Mal mich!" is offered again.
 
 #include "flow/Emphasis.h"
 #include "ui/Label.h"
-#include "ui/Layout.h"
 #include "ui/Picture.h"
 #include "ui/Unit1.h"
 
@@ -26,8 +26,8 @@ void TForm1::BewegmichClick()
             {{Image5, 300}, {Image6, 300}, {Image5, 200}, {Image7, 200}, {Image8, 300}, {Image7, 200}});
         RestFrame(SwingRestMs);
     }
-    Lower(Bewegmich, Layout::Bewegmich);
-    Raise(Malmal, Layout::Malmal);
+    Lower(Bewegmich);
+    Raise(Malmal);
     Label1->setCaption(QString());
     Label1->repaint();
 }

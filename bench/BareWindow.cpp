@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for start-up time and memory: a plain Qt window of the program's size with
 // one button and one label, in the desktop's own look, as any small Widgets program starts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painting cost inside the sequences, on a real X connection: one frame step of a talk,
 // one live-painted dot and one replayed line segment. Time does not pass on the window's
 // clock, so only the painting is measured.

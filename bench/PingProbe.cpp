@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Round-trip time of window-manager pings: sends _NET_WM_PING to a window the way a window
 // manager does and times the reply that the client reflects to the root window. Also
 // samples a pixel of the picture at every ping, so that the run shows whether the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wall times of the picture sequences with the real clock on a real X connection, and the
 // number of samples one real drawing phase stores.
 //
@@ -7,7 +8,6 @@
 #include "drawing/Trace.h"
 #include "engine/RealClock.h"
 #include "flow/Emphasis.h"
-#include "ui/Layout.h"
 #include "ui/Unit1.h"
 
 #include <QCoreApplication>
@@ -58,16 +58,16 @@ int main(int argc, char **argv)
         report("talk_s", secondsToClick(form.Hallo));
         report("subtitled_talk_s", secondsToClick(form.BitBtn2));
 
-        Raise(form.Bewegmich, Layout::Bewegmich);
+        Raise(form.Bewegmich);
         report("wobble_s", secondsToClick(form.Bewegmich));
 
         fillTrace(form, ReplaySamples);
-        Raise(form.Lassehen, Layout::Lassehen);
+        Raise(form.Lassehen);
         report("replay_1000_strokes_s", secondsToClick(form.Lassehen) - ReplayFixedSeconds);
 
         // "Mal mich!" returns at once; the phase then runs on the event loop until the
         // countdown ends it.
-        Raise(form.Malmal, Layout::Malmal);
+        Raise(form.Malmal);
         QElapsedTimer phase;
         phase.start();
         form.Malmal->click();

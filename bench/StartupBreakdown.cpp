@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program's start-up goes: the steps of its start, timed one by one, with the
 // resident set size after each. The steps follow app/Startup.cpp; the window's first map
 // and paint are waited for at the end. The greeting card is built after the first paint (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up time and peak memory of a windowed program: the time from fork to the map of
 // its top-level window, then its peak resident set size about a second later. The CPU time
 // the program had used when its window was mapped, and the CPU time it used in all (it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pixels of a window on the screen as one number, so that a change that alters what the
 // window shows is seen beside a change of its cost: FNV-1a over the RGB of every pixel.
 //

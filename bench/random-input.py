@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Seeded random real X input against the real program on a private Xvfb, for as long as
 asked, and figures about what the program did meanwhile. A measurement, not a test: it
 fails nothing, it reports.

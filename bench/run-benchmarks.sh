@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark and probe against an existing build on a private Xvfb and prints a
 # table of figures. Builds nothing.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The X requests bench/random-input.py needs beyond xdotool. Plain Xlib; the script
  * compiles it with `cc -O2 soak-x.c -lX11` into its output folder.
  *

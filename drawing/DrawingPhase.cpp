@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing phase: "Mal mich!" gives the child 40 seconds to trace the picture with the
 // left button held. Every pointer event paints a dot; every 10 ms the sampler stores where
 // the pointer was, or a pen-up sample, into the trace buffers.
@@ -7,7 +8,6 @@
 #include "flow/Emphasis.h"
 #include "ui/Accessibility.h"
 #include "ui/Label.h"
-#include "ui/Layout.h"
 #include "ui/Picture.h"
 #include "ui/Unit1.h"
 
@@ -58,8 +58,8 @@ void TForm1::Timer1Timer()
         return;
     Malphase = false;
     Timer2->setEnabled(false);
-    Lower(Malmal, Layout::Malmal);
-    Raise(Lassehen, Layout::Lassehen);
+    Lower(Malmal);
+    Raise(Lassehen);
 }
 
 void TForm1::Image1MouseMove(Qt::MouseButtons shift, int X, int Y)

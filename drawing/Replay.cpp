@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay: the pictures vanish and the latest phase's trace is redrawn as connected
 // lines on the bare surface, 30 ms per drawn sample; then the greeting card shows for three
 // seconds and "Beweg mich!" takes over.
@@ -5,7 +6,6 @@
 #include "drawing/Trace.h"
 #include "flow/Emphasis.h"
 #include "ui/Accessibility.h"
-#include "ui/Layout.h"
 #include "ui/Picture.h"
 #include "ui/Unit1.h"
 
@@ -33,8 +33,8 @@ void TForm1::LassehenClick()
     Accessibility::announce(Memo1, Memo1->toPlainText().simplified());
     pause(CardMs);
     Memo1->hide();
-    Raise(Bewegmich, Layout::Bewegmich);
-    Lower(Lassehen, Layout::Lassehen);
+    Raise(Bewegmich);
+    Lower(Lassehen);
 }
 
 // Only the slots the latest phase wrote: the ones behind may still hold an earlier,

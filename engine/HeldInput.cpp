@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/HeldInput.h"
+
+#include "engine/MarkedMouseEvent.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -7,17 +10,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-// Qt's constructors cannot mark a press as the one that made a double-click; its event
-// classes leave that to subclasses. The window needs the mark: it lets the press set the
-// button under the pointer as the receiver of the double-click and the release, without
-// pressing it twice.
-class RebuiltMouseEvent final : public QMouseEvent
-{
-public:
-    using QMouseEvent::QMouseEvent;
-    void markCreatedDoubleClick() { m_doubleClick = true; }
-};
 
 const QPointingDevice *pointingDevice(const QInputDevice *device)
 {
@@ -31,20 +23,25 @@ std::optional<HeldInput> HeldInput::capture(const QEvent &event)
 {
     HeldInput held;
     held.m_type = event.type();
+    // Read through QInputEvent: QKeyEvent::modifiers() flips the modifier of a Shift, Control,
+    // Alt or Meta key itself, and the rebuilt event would then carry the flipped state.
+    if (event.isInputEvent()) {
+        const auto &input = static_cast<const QInputEvent &>(event);
+        held.m_device = input.device();
+        held.m_timestamp = input.timestamp();
+        held.m_modifiers = input.modifiers().toInt();
+    }
     switch (event.type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         const auto &mouse = static_cast<const QMouseEvent &>(event);
-        held.m_device = mouse.device();
-        held.m_timestamp = mouse.timestamp();
         held.m_position = mouse.position();
         held.m_scenePosition = mouse.scenePosition();
         held.m_globalPosition = mouse.globalPosition();
         held.m_button = mouse.button();
         held.m_buttons = mouse.buttons().toInt();
-        held.m_modifiers = mouse.modifiers().toInt();
         held.m_source = mouse.source();
         held.m_createdDoubleClick = mouse.flags().testFlag(Qt::MouseEventCreatedDoubleClick);
         return held;
@@ -52,10 +49,7 @@ std::optional<HeldInput> HeldInput::capture(const QEvent &event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto &key = static_cast<const QKeyEvent &>(event);
-        held.m_device = key.device();
-        held.m_timestamp = key.timestamp();
         held.m_key = key.key();
-        held.m_modifiers = key.modifiers().toInt();
         held.m_nativeScanCode = key.nativeScanCode();
         held.m_nativeVirtualKey = key.nativeVirtualKey();
         held.m_nativeModifiers = key.nativeModifiers();
@@ -66,12 +60,9 @@ std::optional<HeldInput> HeldInput::capture(const QEvent &event)
     }
     case QEvent::Wheel: {
         const auto &wheel = static_cast<const QWheelEvent &>(event);
-        held.m_device = wheel.device();
-        held.m_timestamp = wheel.timestamp();
         held.m_position = wheel.position();
         held.m_globalPosition = wheel.globalPosition();
         held.m_buttons = wheel.buttons().toInt();
-        held.m_modifiers = wheel.modifiers().toInt();
         held.m_angleDelta = wheel.angleDelta();
         held.m_pixelDelta = wheel.pixelDelta();
         held.m_phase = wheel.phase();
@@ -96,9 +87,9 @@ std::unique_ptr<QEvent> HeldInput::rebuild() const
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
-        auto mouse = std::make_unique<RebuiltMouseEvent>(m_type, m_position, m_scenePosition,
-                                                         m_globalPosition, Qt::MouseButton(m_button), buttons,
-                                                         modifiers, source, pointingDevice(m_device));
+        auto mouse = std::make_unique<MarkedMouseEvent>(m_type, m_position, m_scenePosition, m_globalPosition,
+                                                        Qt::MouseButton(m_button), buttons, modifiers, source,
+                                                        pointingDevice(m_device));
         if (m_createdDoubleClick)
             mouse->markCreatedDoubleClick();
         mouse->setTimestamp(m_timestamp);

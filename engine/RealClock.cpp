@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/RealClock.h"
 
 #include "engine/Failure.h"
@@ -29,7 +30,8 @@ public:
         if (m_timer.isActive())
             return;
         m_timer.start();
-        // A timer that could not be had still reports itself active; only its id tells.
+        // A timer that could not be had still reports itself active; only its id tells. Seen
+        // with Qt 6.4.2, whose QTimer counts the id 0 of a failed start as active.
         if (m_timer.timerId() <= 0)
             throw Failure(QStringLiteral("Nicht genügend Timer verfügbar"));
     }

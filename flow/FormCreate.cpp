@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's creation handler: the module state, the pen for hand painting and the first
 // step, "Hallo" raised with the crossed-out loudspeaker under it.
 
 #include "flow/Emphasis.h"
-#include "ui/Layout.h"
 #include "ui/Unit1.h"
 
 #include <QPushButton>
@@ -25,5 +25,5 @@ void TForm1::FormCreate()
     m_surface.setPenWidth(PenWidth);
     Begruessung = Greeting;
     BitBtn1->hide();
-    Raise(Hallo, Layout::Hallo);
+    Raise(Hallo);
 }

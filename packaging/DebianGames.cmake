@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack between installing into its staging folder and making the Debian package.
 # A plain install puts the program in bin/; Debian keeps the programs of section games in
 # /usr/games (Debian Policy 11.11). The menu entry then names the program by its place, so

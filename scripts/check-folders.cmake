@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The folder rule: each folder of the program includes only from the folders below it, in the
 # order of the README's folder table; folders side by side include neither from the other.
 # An include that runs upward or sideways fails, and with it any cycle, which needs one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Value noise: hashed lattice values blended with a quintic fade, and a few octaves of it.
 #include "Noise.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer behind Santa::render: an orthographic camera turned by the pose, ray marching
 // into the model, lighting (key, fill, sky, occlusion, soft shadow) and anti-aliasing of the
 // edges, rows shared between threads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Santa's head: where each feature sits and how big it is, how the features combine into one
 // distance field, and the colours of the materials. Coordinates are in model space.
 #include "SantaModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders Santa's eight frames and writes them as image1.bmp .. image8.bmp into a folder, and
 // the same at twice the size as image1@2x.bmp .. image8@2x.bmp; with --icons, his head alone
 // on a transparent square as santa-64.png, santa-128.png and santa-256.png instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QObject>
@@ -9,6 +10,8 @@ class QWidget;
 // asks the compositor to maximise it. A client cannot refuse a maximised configure once it
 // has asked for one, and weston closes the connection of a client that does not take its
 // size: the window takes it for one frame, asks to be unmaximised, and returns to its size.
+// Seen with Qt 6.4.2, whose "bradient" title bar offers maximising whatever the window's
+// flags and size say.
 class OneSize : public QObject
 {
     Q_OBJECT

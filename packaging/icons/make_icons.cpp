@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes Santa's icon in every size the desktop asks for, as PNG files into one folder:
 // 16, 22, 24 and 48 pixels drawn for their size below, 32 the program's own icon, and 64, 128
 // and 256 Santa's head rendered by tools/santa_render from his 3-D model on a transparent

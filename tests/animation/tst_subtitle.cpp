@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subtitle rule on its own, with no window: a window of at most forty characters that
 // moves one character a frame, the first two frames alike.
 
@@ -25,9 +26,9 @@ void SubtitleTest::window_data()
 {
     QTest::addColumn<int>("frame");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("first frame") << 0 << Text.left(SubtitleWidth);
-    QTest::newRow("second, the same") << 1 << Text.left(SubtitleWidth);
-    QTest::newRow("third, one on") << 2 << Text.mid(1, SubtitleWidth);
+    QTest::newRow("first frame") << 0 << Text.left(40);
+    QTest::newRow("second, the same") << 1 << Text.left(40);
+    QTest::newRow("third, one on") << 2 << Text.mid(1, 40);
     QTest::newRow("the last whole window") << 6 << Text.mid(5);
     QTest::newRow("shorter towards the end") << 44 << QStringLiteral("RS");
     QTest::newRow("the last character") << 45 << QStringLiteral("S");

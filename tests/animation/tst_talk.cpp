@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Santa's talks on the virtual clock: which frame is on screen at the start of each pause,
 // the subtitles, and the hand-over to "Mal mich!".
 

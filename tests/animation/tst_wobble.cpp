@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The head wobble on the virtual clock: five swings under the teasing message.
 
 #include "support/FormFixture.h"
+#include "support/Texts.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Picture.h"
@@ -45,7 +47,7 @@ void WobbleTest::fiveSwingsUnderTheTeasingMessage()
     });
     const QImage before = f.message();
     f.click(f.form->Bewegmich);
-    const QString teasing = QStringLiteral("Übe nochmal, Du hast die Linen nicht getroffen!");
+    const QString &teasing = Texts::Teasing;
     QCOMPARE(teasing.size(), 47);
     const QList<Shown> swing{{300, 5, teasing, true}, {300, 6, teasing, true}, {200, 5, teasing, true},
                              {200, 7, teasing, true}, {300, 8, teasing, true}, {200, 7, teasing, true},

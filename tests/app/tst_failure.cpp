@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failure box: its text, caption, icon and button.
 
 #include "app/Failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where no window can open, the real program says in one line what is missing and exits with
 // status 1: no abort, no advice to reinstall.
 

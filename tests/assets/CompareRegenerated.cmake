@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the picture generator into an empty folder and compares its output byte for byte with
 # the committed pictures: the frames the program embeds, at both sizes, and the rendered icons
 # the build installs. Expects RENDER, EXPECTED (the frames' folder), ICONS (the icons' folder)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Santa's pictures as the program decodes them: format, palettes, what is drawn where, how the
 // talk and wobble frames relate to the rest frame, and the glyphs' and icon's transparency.
 #include "assets/Artwork.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own BMP reader gives exactly what Qt's BMP reader gives for every frame and
 // for run-length coding Qt understands, and refuses what is not an 8-bit BMP instead of
 // reading past its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rendered icons the build installs at 64, 128 and 256 pixels (packaging/icons, made by
 // tools/santa_render): Santa's whole head centred on a transparent square with a margin, its
 // edges anti-aliased in his own colours, and all three the same picture. Software centres

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing phase on the virtual clock: the sampler, the countdown, live painting.
 
 #include "engine/Timer.h"
 #include "support/FormFixture.h"
+#include "support/TraceSize.h"
 #include "ui/Colours.h"
 #include "ui/Label.h"
 
@@ -134,12 +136,13 @@ void PhaseTest::samplerNeverStoresPastTheLastSlot()
 {
     FormFixture f;
     f.startPhase();
-    f.trace.Zaehler = TraceSlots - 1;
+    QCOMPARE(int(f.trace.SpurX.size()), TraceSize::Slots);
+    f.trace.Zaehler = TraceSize::Slots - 1;
     f.hold({{10, 10}, {30, 40}});
     f.clock.advance(100);
-    QCOMPARE(f.trace.Zaehler, TraceSlots);
-    QCOMPARE(f.trace.SpurX[TraceSlots - 1], 30);
-    QCOMPARE(f.trace.SpurY[TraceSlots - 1], 40);
+    QCOMPARE(f.trace.Zaehler, TraceSize::Slots);
+    QCOMPARE(f.trace.SpurX[TraceSize::Slots - 1], 30);
+    QCOMPARE(f.trace.SpurY[TraceSize::Slots - 1], 40);
 }
 
 void PhaseTest::countdownStartsAtTheNextBeat()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay and the greeting card on the virtual clock.
 
 #include "support/FormFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tracing with a finger or a pen works exactly like tracing with the left button held: Qt
 // turns the touch and tablet events the window leaves alone into mouse events, and the
 // window must see the same strokes, store the same samples and lift the pen the same way.

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace on its own, with no window: what a sample stores, where the buffers end, and
 // which slots the replay draws.
 
 #include "drawing/Trace.h"
+#include "support/TraceSize.h"
 
 #include <QTest>
 
@@ -40,14 +42,16 @@ void TraceTest::samplesStoreTheCapturedPointSlotBySlot()
 void TraceTest::aFullTraceStoresNothingMore()
 {
     auto trace = std::make_unique<Trace>();
-    trace->Zaehler = TraceSlots - 1;
+    QCOMPARE(int(trace->SpurX.size()), TraceSize::Slots);
+    QCOMPARE(int(trace->SpurY.size()), TraceSize::Slots);
+    trace->Zaehler = TraceSize::Slots - 1;
     trace->penAt(30, 40);
     trace->sample();
     trace->penAt(50, 60);
     trace->sample();
-    QCOMPARE(trace->Zaehler, TraceSlots);
-    QCOMPARE(trace->SpurX[TraceSlots - 1], 30);
-    QCOMPARE(trace->SpurY[TraceSlots - 1], 40);
+    QCOMPARE(trace->Zaehler, TraceSize::Slots);
+    QCOMPARE(trace->SpurX[TraceSize::Slots - 1], 30);
+    QCOMPARE(trace->SpurY[TraceSize::Slots - 1], 40);
 }
 
 void TraceTest::replayDrawsTheLatestPhasesSlots_data()
@@ -57,9 +61,9 @@ void TraceTest::replayDrawsTheLatestPhasesSlots_data()
     QTest::newRow("nothing written") << 0 << 0;
     QTest::newRow("a short phase") << 5 << 5;
     QTest::newRow("a 40-second phase") << 3964 << 3964;
-    QTest::newRow("just the replay's reach") << ReplaySlots << ReplaySlots;
-    QTest::newRow("beyond the replay's reach") << ReplaySlots + 1 << ReplaySlots;
-    QTest::newRow("every slot") << TraceSlots << ReplaySlots;
+    QTest::newRow("just the replay's reach") << TraceSize::ReplayedSlots << TraceSize::ReplayedSlots;
+    QTest::newRow("beyond the replay's reach") << TraceSize::ReplayedSlots + 1 << TraceSize::ReplayedSlots;
+    QTest::newRow("every slot") << TraceSize::Slots << TraceSize::ReplayedSlots;
 }
 
 void TraceTest::replayDrawsTheLatestPhasesSlots()

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader gets from the real program over AT-SPI.
 
 Run inside a D-Bus session on an X display (see tests/e2e/CMakeLists.txt):
@@ -26,6 +27,7 @@ GREETING = (
     "'Mal mich!' Knopf und die Uhr startet. Malen mit linker gedrücker Maustaste. Danach "
     "könnt Ihr die Zeichnung ohne Vorlage ansehen. Viel Spaß"
 )
+TEASING = "Übe nochmal, Du hast die Linen nicht getroffen!"
 SUBTITLED_TALK_SECONDS = 18.5
 BUS_LAUNCHER = os.environ.get("ATSPI_BUS_LAUNCHER", "/usr/libexec/at-spi-bus-launcher")
 SHOWN_STATES = ("showing", "visible", "enabled", "focusable", "focused", "active", "read-only")

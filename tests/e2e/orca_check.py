@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What Orca, a real screen reader, says through a whole visit.
 
 Run inside a D-Bus session on an X display (see tests/e2e/CMakeLists.txt):
@@ -18,12 +19,11 @@ import subprocess
 import sys
 import tempfile
 
-from atspi_check import BUS_LAUNCHER, GREETING, SUBTITLED_TALK_SECONDS, check, click, failures, pump, start, \
+from atspi_check import BUS_LAUNCHER, GREETING, SUBTITLED_TALK_SECONDS, TEASING, check, click, failures, pump, start, \
     stop, wait_for_bus
 
 import pyatspi  # noqa: E402
 
-TEASING = "Übe nochmal, Du hast die Linen nicht getroffen!"
 # The card as one line: its spaces and line breaks only lay it out.
 CARD = "Ich wünsche Euch ein schönes Weihnachtsfest und einen guten Rutsch ins neue Jahr Olvin Tannreuth"
 COUNTDOWN = ["Restzeit: 40", "Restzeit: 30", "Restzeit: 20", "Restzeit: 10", "5", "4", "3", "2", "1"]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program under a virtual X server, driven with real X input (xdotool) and checked
 // on screenshots: the start state, the talk, a whole visit, closing and the window
 // manager's pings. Screenshots land in the working folder for looking at.

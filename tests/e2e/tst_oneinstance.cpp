@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Santa per desktop session: two real starts on one session bus (the test runs under
 // dbus-run-session) and a window manager. The second start brings the first one's window
 // to the front and ends with 0, also while Santa talks; with no session bus, each start

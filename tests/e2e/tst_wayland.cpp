@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on Wayland. Weston runs with its X11 backend on the virtual X server and
 // shows its output in an X window, where xdotool's real X input reaches the program's
 // window; a short visit is checked on screenshots of that output.

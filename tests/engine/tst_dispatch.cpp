@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handlers run one at a time: input and ticks that arrive while a sequence plays are held and
 // handled afterwards, by the buttons the sequence left. A close request ends the holding: it
 // takes effect when the running sequence ends, and drops what was held before it.

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Held input, field by field: every kind of event the dispatch holds comes back from its
 // held values exactly as it went in.
 
 #include "engine/HeldInput.h"
+#include "engine/MarkedMouseEvent.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -19,14 +21,6 @@ using Maker = std::function<std::unique_ptr<QEvent>()>;
 // A pen, so that a lost device shows: the held event must not fall back to the mouse. It
 // lives as long as the test object, inside the application's life.
 const QPointingDevice *Pen = nullptr;
-
-// Qt marks the second press of a double-click; its public constructors cannot.
-class MarkedMouseEvent final : public QMouseEvent
-{
-public:
-    using QMouseEvent::QMouseEvent;
-    void markCreatedDoubleClick() { m_doubleClick = true; }
-};
 
 constexpr quint64 Timestamp = 123456;
 const Qt::KeyboardModifiers Modifiers = Qt::ShiftModifier | Qt::ControlModifier;
@@ -139,6 +133,13 @@ void HeldInputTest::rebuiltAsItWasCaptured_data()
     QTest::newRow("wheel") << Maker(wheel);
     QTest::newRow("key press") << Maker([] { return key(QEvent::KeyPress); });
     QTest::newRow("key release") << Maker([] { return key(QEvent::KeyRelease); });
+    // QKeyEvent::modifiers() reports a modifier key's own modifier flipped; the held event
+    // must keep it as it came.
+    QTest::newRow("Shift press") << Maker([] {
+        auto event = std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+        event->setTimestamp(Timestamp);
+        return event;
+    });
     QTest::newRow("close") << Maker([] { return std::make_unique<QCloseEvent>(); });
 }
 

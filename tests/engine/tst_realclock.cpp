@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real clock: its pauses keep the handler's timeline, and a timer that cannot be had is
 // reported, not ignored.
 

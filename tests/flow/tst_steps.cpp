@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The step buttons: which one is raised after each step of a visit, and what raising and
 // lowering do to a button.
 
@@ -5,6 +6,7 @@
 #include "support/FormFixture.h"
 #include "ui/Layout.h"
 
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 
@@ -24,33 +26,57 @@ private:
     static void act(FormFixture &f, const QString &step);
 };
 
+// Each step button against its rectangles as the layout gives them, so that a button put
+// in another's place fails.
 void StepsTest::raiseAndLowerKeepLeftAndBottomEdges_data()
 {
+    QTest::addColumn<QString>("button");
     QTest::addColumn<QRect>("resting");
     QTest::addColumn<QRect>("raised");
-    QTest::newRow("Hallo") << Layout::Hallo << QRect(8, 379, 80, 22);
-    QTest::newRow("Malmal") << Layout::Malmal << QRect(96, 379, 80, 22);
-    QTest::newRow("Lassehen") << Layout::Lassehen << QRect(297, 379, 94, 22);
-    QTest::newRow("Bewegmich") << Layout::Bewegmich << QRect(401, 379, 94, 22);
+    QTest::newRow("Hallo") << "Hallo" << QRect(8, 384, 75, 17) << QRect(8, 379, 80, 22);
+    QTest::newRow("Malmal") << "Malmal" << QRect(96, 384, 75, 17) << QRect(96, 379, 80, 22);
+    QTest::newRow("Lassehen") << "Lassehen" << QRect(297, 384, 89, 17) << QRect(297, 379, 94, 22);
+    QTest::newRow("Bewegmich") << "Bewegmich" << QRect(401, 384, 89, 17) << QRect(401, 379, 94, 22);
 }
 
 void StepsTest::raiseAndLowerKeepLeftAndBottomEdges()
 {
+    QFETCH(QString, button);
     QFETCH(QRect, resting);
     QFETCH(QRect, raised);
-    prepareApplication();
-    QWidget window;
-    auto *button = new QPushButton(&window);
-    button->setGeometry(resting);
-    button->setEnabled(false);
-    Raise(button, resting);
-    QCOMPARE(button->geometry(), raised);
-    QVERIFY(button->isEnabled());
-    QCOMPARE(button->geometry().bottom(), 400);
-    Lower(button, resting);
-    QCOMPARE(button->geometry(), resting);
-    QVERIFY(!button->isEnabled());
-    QCOMPARE(button->geometry().left(), raised.left());
+    FormFixture f;
+    TForm1 &form = *f.form;
+    const QMap<QString, QPushButton *> stepButtons{{"Hallo", form.Hallo},
+                                                   {"Malmal", form.Malmal},
+                                                   {"Lassehen", form.Lassehen},
+                                                   {"Bewegmich", form.Bewegmich}};
+    QPushButton *const step = stepButtons.value(button);
+    QMap<QString, QRect> others;
+    for (auto it = stepButtons.cbegin(); it != stepButtons.cend(); ++it)
+        if (it.value() != step)
+            others.insert(it.key(), it.value()->geometry());
+    const auto movedOthers = [&] {
+        QStringList moved;
+        for (auto it = others.cbegin(); it != others.cend(); ++it)
+            if (stepButtons.value(it.key())->geometry() != it.value())
+                moved << it.key();
+        return moved;
+    };
+
+    Lower(step);
+    QCOMPARE(step->geometry(), resting);
+    QVERIFY(!step->isEnabled());
+    QCOMPARE(movedOthers(), QStringList());
+    Raise(step);
+    QCOMPARE(step->geometry(), raised);
+    QVERIFY(step->isEnabled());
+    QCOMPARE(step->geometry().bottom(), 400);
+    QCOMPARE(movedOthers(), QStringList());
+    Lower(step);
+    QCOMPARE(step->geometry(), resting);
+    QVERIFY(!step->isEnabled());
+    QCOMPARE(step->geometry().left(), raised.left());
+    QCOMPARE(movedOthers(), QStringList());
 }
 
 void StepsTest::act(FormFixture &f, const QString &step)

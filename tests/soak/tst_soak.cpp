@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child and a desktop at random: a long seeded stream of clicks, double-clicks, drags,
 // keys, wheel turns, close requests and time passing, fed to the window on the virtual
 // clock, some of it while Santa moves. After every event the program's rules are checked.

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FormFixture.h"
 
 #include "assets/Artwork.h"
+#include "engine/MarkedMouseEvent.h"
 #include "ui/Appearance.h"
 #include "ui/Layout.h"
 
@@ -26,14 +28,6 @@ const std::array<QImage, 8> &frames()
     }();
     return images;
 }
-
-// Qt marks the second press of a double-click; its public constructors cannot.
-class MarkedMouseEvent final : public QMouseEvent
-{
-public:
-    using QMouseEvent::QMouseEvent;
-    void markCreatedDoubleClick() { m_doubleClick = true; }
-};
 
 } // namespace
 

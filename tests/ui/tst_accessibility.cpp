@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What screen readers are told about the window, through Qt's own accessibility interfaces:
 // the roles, names, texts and states of its children, and what they hear as a visit goes on.
 
 #include "animation/Subtitle.h"
 #include "support/FormFixture.h"
 #include "support/GreetingCard.h"
+#include "support/Texts.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
 
@@ -20,12 +22,6 @@
 #include <QtGui/qpa/qplatformintegration.h>
 
 namespace {
-
-const QString Greeting =
-    QStringLiteral("Hallo liebe Freunde, ich will mal sehen wie gut Ihr zeichnen könnt. Klickt auf den "
-                   "'Mal mich!' Knopf und die Uhr startet. Malen mit linker gedrücker Maustaste. Danach "
-                   "könnt Ihr die Zeichnung ohne Vorlage ansehen. Viel Spaß");
-const QString Teasing = QStringLiteral("Übe nochmal, Du hast die Linen nicht getroffen!");
 
 // The window's children in reading order.
 enum Child {
@@ -395,7 +391,7 @@ void AccessibilityTest::subtitledTalkTellsTheWholeGreetingOncePerTalk()
     QStringList readDuringTalk;
     f.clock.setOnPause([&](int) { readDuringTalk << textOf(message); });
     f.click(f.form->BitBtn2);
-    const QStringList once = {Greeting, QString()};
+    const QStringList once = {Texts::Greeting, QString()};
     QCOMPARE(told(message, QAccessible::TextUpdated), once);
     QCOMPARE(told(message, QAccessible::NameChanged), once);
     f.settle();
@@ -404,7 +400,7 @@ void AccessibilityTest::subtitledTalkTellsTheWholeGreetingOncePerTalk()
     f.click(f.form->BitBtn2);
     QCOMPARE(told(message, QAccessible::TextUpdated), once + once);
     QCOMPARE(told(message, QAccessible::NameChanged), once + once);
-    QCOMPARE(readDuringTalk.count(Greeting), 2 * SubtitleFrames);
+    QCOMPARE(readDuringTalk.count(Texts::Greeting), 2 * SubtitleFrames);
     QCOMPARE(textOf(message), QString());
 }
 
@@ -425,10 +421,10 @@ void AccessibilityTest::wobbleTellsTheTeasingOnce()
     f.clock.setOnPause([&](int) { readDuringWobble << textOf(message); });
     heard.clear();
     f.click(f.form->Bewegmich);
-    QCOMPARE(told(message, QAccessible::TextUpdated), QStringList({Teasing, QString()}));
-    QCOMPARE(told(message, QAccessible::NameChanged), QStringList({Teasing, QString()}));
+    QCOMPARE(told(message, QAccessible::TextUpdated), QStringList({Texts::Teasing, QString()}));
+    QCOMPARE(told(message, QAccessible::NameChanged), QStringList({Texts::Teasing, QString()}));
     QVERIFY(!readDuringWobble.isEmpty());
-    QCOMPARE(readDuringWobble.count(Teasing), readDuringWobble.size());
+    QCOMPARE(readDuringWobble.count(Texts::Teasing), readDuringWobble.size());
 }
 
 // Each step says what a listener would miss: Santa's words, the card, the time left, and
@@ -440,14 +436,14 @@ void AccessibilityTest::eachStepIsAnnounced_data()
     QTest::addColumn<QStringList>("said");
     const QString card = GreetingCardLines.join(u' ').simplified();
     QTest::newRow("plain talk") << int(Step::PlainTalk) << QStringList{"Mal mich!"};
-    QTest::newRow("subtitled talk") << int(Step::SubtitledTalk) << QStringList{Greeting, "Mal mich!"};
+    QTest::newRow("subtitled talk") << int(Step::SubtitledTalk) << QStringList{Texts::Greeting, "Mal mich!"};
     QTest::newRow("drawing phase")
         << int(Step::Phase)
         << QStringList{
                "Restzeit: 40",  "Restzeit: 30", "Restzeit: 20", "Restzeit: 10", "5", "4", "3", "2", "1",
                "Las mal Sehen!"};
     QTest::newRow("replay") << int(Step::Replay) << QStringList{card, "Beweg mich!"};
-    QTest::newRow("wobble") << int(Step::Wobble) << QStringList{Teasing, "Mal mich!"};
+    QTest::newRow("wobble") << int(Step::Wobble) << QStringList{Texts::Teasing, "Mal mich!"};
 }
 
 void AccessibilityTest::eachStepIsAnnounced()

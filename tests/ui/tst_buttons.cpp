@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every button fills its rectangle at every step: a raised bevel out to its edges, and on
 // the default button a dark frame inside the rectangle around a bevel one pixel smaller.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The greeting card is built after the window's first paint or when first used, whichever
 // comes first; either way it is the same card.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window and the greeting card render with the program's own faces and settings,
 // whatever fontconfig is told elsewhere: a FONTCONFIG_FILE of the desktop's or the user's own
 // fonts.conf, with full hinting, without antialiasing, or with another face under the name

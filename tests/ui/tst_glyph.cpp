@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loudspeaker glyphs at any screen density: at a ratio of 1 the art itself, where Qt puts
 // it; above, drawn anew over the same area, in the art's colours only, with sharp edges and
 // no whole-pixel blocks. Run at several ratios (QT_SCALE_FACTOR), one test each.

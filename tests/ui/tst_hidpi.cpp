@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a screen of twice the density (the test runs with QT_SCALE_FACTOR=2): the
 // surface holds device pixels, Santa is drawn from the double-size frames rather than
 // doubled, texts are drawn at device resolution, the talk still moves only the mouth, a dot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's pictures and labels on its surface: how the eight frames stack, what reaches
 // the screen at once and what only after the running handler has returned.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which pointer events reach Image1: moves over it while it is visible, and every event of
 // a drag that was pressed on it, even outside the window.
 

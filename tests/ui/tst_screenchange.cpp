@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving the window between a plain screen and one of twice the density (two offscreen
 // screens, tests/ui/CMakeLists.txt): the surface follows the window's ratio and what
 // reaches the screen is drawn anew at it.

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as it first appears: every control where it belongs, in its starting state.
 
 #include "engine/Timer.h"
 #include "support/FormFixture.h"
 #include "support/GreetingCard.h"
 #include "support/Sequences.h"
+#include "support/Texts.h"
 #include "ui/Colours.h"
 #include "ui/Label.h"
 #include "ui/Picture.h"
@@ -150,6 +152,7 @@ void StartStateTest::moduleState()
     QVERIFY(std::all_of(form.Spur.SpurX.begin(), form.Spur.SpurX.end(), [](int x) { return x == 0; }));
     QCOMPARE(form.Begruessung.size(), 222);
     QVERIFY(form.Begruessung.endsWith(QStringLiteral("Viel Spaß")));
+    QCOMPARE(form.Begruessung, Texts::Greeting);
     QVERIFY(form.Image1->isVisible());
     QVERIFY(form.Image8->isVisible());
     QCOMPARE(form.Label5->caption(), QStringLiteral("Restzeit:"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window surface's painting rules on a bare widget, with plain coloured swatches in
 // place of pictures: what showing, hiding and repainting draw, and when.
 
