@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/NoWindow.h"
 
+#include "app/Title.h"
+
 #include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -43,6 +49,13 @@ void hold(QtMsgType type, const QMessageLogContext &context, const QString &text
         noWindowReason(messages, qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
     std::fprintf(stderr, "bartkringel: %s\n", qUtf8Printable(line));
     std::fflush(stderr);
+#ifdef Q_OS_WIN
+    // Started from the Start menu, the program has no console to say it on: Windows shows it
+    // in a box, with Windows' own means, as Qt's are not there.
+    const QString title = ApplicationTitle;
+    MessageBoxW(nullptr, reinterpret_cast<LPCWSTR>(line.utf16()), reinterpret_cast<LPCWSTR>(title.utf16()),
+                MB_OK | MB_ICONERROR);
+#endif
     // Inside the application object's constructor: nothing is left that could be ended well.
     std::_Exit(1);
 }
@@ -79,6 +92,11 @@ QString noWindowReason(const QStringList &qtMessages, const QString &display, co
         return what + QStringLiteral("there is no Qt platform plugin \"%1\"").arg(plugin) +
                (plugins.isEmpty() ? QString() : QStringLiteral(" (there are: %1)").arg(plugins));
     }
+#ifdef Q_OS_WIN
+    // Windows has no such variables: a program always starts on the user's desktop.
+    Q_UNUSED(display);
+    Q_UNUSED(waylandDisplay);
+#else
     if (display.isEmpty() && waylandDisplay.isEmpty())
         return what + QStringLiteral(
                           "neither DISPLAY nor WAYLAND_DISPLAY is set, so no desktop is there to show it");
@@ -90,6 +108,7 @@ QString noWindowReason(const QStringList &qtMessages, const QString &display, co
             places.append(QStringLiteral("DISPLAY=") + display);
         return what + QStringLiteral("no desktop answers at %1").arg(places.join(QStringLiteral(" or ")));
     }
+#endif
     // Anything else: what Qt said first, on one line.
     return what + (qtMessages.isEmpty() ? QString() : qtMessages.first().simplified());
 }

@@ -1,99 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SingleInstance.h"
 
-#include "app/DesktopId.h"
-
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QWidget>
 
-namespace {
-
-const QString Interface = QStringLiteral("org.freedesktop.Application");
-constexpr int AnswerTimeoutMs = 5000;
-
-// The object path of a bus name, as org.freedesktop.Application wants it:
-// de.bartkringel.Bartkringel is served at /de/bartkringel/Bartkringel.
-QString objectPath()
+void SingleInstance::setWindow(QWidget *window)
 {
-    return QLatin1Char('/') + QString(DesktopId).replace(QLatin1Char('.'), QLatin1Char('/'));
+    m_window = window;
 }
 
-// What the launcher handed this start to pass on: the startup notification's id on X11 and
-// the activation token on Wayland, with which the running window may take the focus.
-QVariantMap platformData()
-{
-    QVariantMap data;
-    if (const QString id = qEnvironmentVariable("DESKTOP_STARTUP_ID"); !id.isEmpty())
-        data.insert(QStringLiteral("desktop-startup-id"), id);
-    if (const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN"); !token.isEmpty())
-        data.insert(QStringLiteral("activation-token"), token);
-    return data;
-}
-
-bool askRunningToActivate(QDBusConnection &bus)
-{
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(DesktopId, objectPath(), Interface, QStringLiteral("Activate"));
-    call << platformData();
-    return bus.call(call, QDBus::Block, AnswerTimeoutMs).type() == QDBusMessage::ReplyMessage;
-}
-
-} // namespace
-
-// The object is served before the name is taken, so that the call that made the bus start
-// this program (DBusActivatable) finds it; the window is there by the time it is answered.
-SingleInstance::SingleInstance(QObject *parent) : QObject(parent)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
-        return;
-    new ApplicationAdaptor(*this);
-    if (!bus.registerObject(objectPath(), this))
-        return;
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claimed =
-        bus.interface()->registerService(DesktopId, QDBusConnectionInterface::DontQueueService,
-                                         QDBusConnectionInterface::DontAllowReplacement);
-    if (claimed.isValid() && claimed.value() == QDBusConnectionInterface::ServiceNotRegistered) {
-        bus.unregisterObject(objectPath());
-        // Where the running one does not answer, this start opens a window of its own.
-        m_handedOver = askRunningToActivate(bus);
-    }
-}
-
-void SingleInstance::bringToFront(const QVariantMap &platformData)
+void SingleInstance::bringToFront()
 {
     if (!m_window)
         return;
-    // Qt's Wayland plugin hands the compositor the token from the environment when the
-    // window asks to be activated.
-    if (const QString token = platformData.value(QStringLiteral("activation-token")).toString();
-        !token.isEmpty())
-        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-}
-
-ApplicationAdaptor::ApplicationAdaptor(SingleInstance &instance)
-    : QDBusAbstractAdaptor(&instance), m_instance(instance)
-{
-}
-
-void ApplicationAdaptor::Activate(const QVariantMap &platformData)
-{
-    m_instance.bringToFront(platformData);
-}
-
-void ApplicationAdaptor::Open(const QStringList &, const QVariantMap &platformData)
-{
-    m_instance.bringToFront(platformData);
-}
-
-void ApplicationAdaptor::ActivateAction(const QString &, const QVariantList &,
-                                        const QVariantMap &platformData)
-{
-    m_instance.bringToFront(platformData);
 }

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QDBusAbstractAdaptor>
 #include <QObject>
 #include <QPointer>
-#include <QVariantMap>
 
 class QWidget;
 
-// One Santa per desktop session. The first start takes the program's desktop id as its name
-// on the session bus and answers there as desktop programs do, through
-// org.freedesktop.Application (what a menu entry with DBusActivatable=true calls); a later
-// start asks that one to bring its window to the front, and ends. Without a session bus,
-// every start runs on its own.
+// One Santa per desktop session: a later start asks the running one to bring its window to
+// the front, and ends. Where the running one does not answer within a few seconds, the later
+// start runs on its own. How the two find each other is the platform's:
+// - Linux (SingleInstanceDBus.cpp): the first start takes the program's desktop id as its
+//   name on the session bus and answers there as desktop programs do, through
+//   org.freedesktop.Application (what a menu entry with DBusActivatable=true calls). Without a
+//   session bus, every start runs on its own.
+// - Windows (SingleInstanceWindows.cpp): a mutex named after the desktop id in the user's
+//   session, and a hidden message window of the same name that the later start calls.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -24,30 +26,12 @@ public:
     bool handedOver() const { return m_handedOver; }
 
     // The window a later start brings to the front.
-    void setWindow(QWidget *window) { m_window = window; }
+    void setWindow(QWidget *window);
 
-    // platformData as org.freedesktop.Application passes it.
-    void bringToFront(const QVariantMap &platformData);
+    // Shows, raises and activates the window, as a later start asks.
+    void bringToFront();
 
 private:
     QPointer<QWidget> m_window;
     bool m_handedOver = false;
-};
-
-// org.freedesktop.Application on the program's object. Santa opens no files and has no
-// actions: every call brings the window to the front.
-class ApplicationAdaptor final : public QDBusAbstractAdaptor
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
-public:
-    explicit ApplicationAdaptor(SingleInstance &instance);
-
-public slots:
-    void Activate(const QVariantMap &platformData);
-    void Open(const QStringList &uris, const QVariantMap &platformData);
-    void ActivateAction(const QString &name, const QVariantList &parameter, const QVariantMap &platformData);
-
-private:
-    SingleInstance &m_instance;
 };

@@ -57,8 +57,16 @@ void addBuiltIn(const QStringList &files)
 // fontconfig reads its configuration from the file FONTCONFIG_FILE names, and only once
 // (no rescans), so the file is needed only until the fonts are loaded. Where it cannot be
 // written, the system's configuration stays: a slower start, the desktop's settings.
+// Windows has no fontconfig, and its own engine (GDI) would draw the faces otherwise and
+// cannot read the handwriting face's Type 1 file at all: Qt's FreeType engine draws them
+// there, as on Linux. A platform named by the person (QT_QPA_PLATFORM, -platform) stands.
 std::unique_ptr<QTemporaryFile> usePrivateConfiguration()
 {
+#ifdef Q_OS_WIN
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+    return nullptr;
+#else
     auto file =
         std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/bartkringel-fonts-XXXXXX.conf"));
     const qint64 size = sizeof PrivateConfiguration - 1;
@@ -66,6 +74,7 @@ std::unique_ptr<QTemporaryFile> usePrivateConfiguration()
         return nullptr;
     qputenv("FONTCONFIG_FILE", QFile::encodeName(file->fileName()));
     return file;
+#endif
 }
 
 void load()

@@ -3,8 +3,10 @@
 // tools/santa_render): Santa's whole head centred on a transparent square with a margin, its
 // edges anti-aliased in his own colours, and all three the same picture. Software centres
 // show these sizes, so a clipped bobble or a green or black seam would be seen first here.
+// The Windows icon file the build writes beside the menu icons holds the same pictures.
 
 #include <QImage>
+#include <QImageReader>
 #include <QTest>
 
 #include <algorithm>
@@ -47,6 +49,8 @@ private slots:
     void edgesInSantasColours();
     void sizesAgree_data();
     void sizesAgree();
+    void windowsIcon_data();
+    void windowsIcon();
 };
 
 void IconTest::framed_data()
@@ -137,6 +141,33 @@ void IconTest::sizesAgree()
             QVERIFY2(std::abs(g - qGreen(c) * a) <= 2, qPrintable(where));
             QVERIFY2(std::abs(b - qBlue(c) * a) <= 2, qPrintable(where));
         }
+}
+
+void IconTest::windowsIcon_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("%d", size) << size;
+}
+
+// Explorer and the Start menu show the program's icon resource, bartkringel.ico: each size
+// Windows asks for is there, and it is the menu icon of that size.
+void IconTest::windowsIcon()
+{
+    QFETCH(int, size);
+    if (!QImageReader::supportedImageFormats().contains("ico"))
+        QSKIP("this Qt reads no .ico files");
+    QImageReader reader(QStringLiteral(BUILT_ICON_FOLDER "/bartkringel.ico"), "ico");
+    QCOMPARE(reader.imageCount(), 7);
+    QImage found;
+    for (int i = 0; i < reader.imageCount() && found.isNull(); ++i) {
+        QVERIFY(reader.jumpToImage(i));
+        if (const QImage image = reader.read(); image.width() == size)
+            found = image;
+    }
+    QCOMPARE(found.size(), QSize(size, size));
+    const QImage menu(QStringLiteral(BUILT_ICON_FOLDER "/%1x%1.png").arg(size));
+    QCOMPARE(found.convertToFormat(QImage::Format_ARGB32), menu.convertToFormat(QImage::Format_ARGB32));
 }
 
 QTEST_GUILESS_MAIN(IconTest)

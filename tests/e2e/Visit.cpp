@@ -7,6 +7,17 @@
 #include <QProcess>
 #include <QThread>
 
+void startProgram(QProcess &program, const QProcessEnvironment &environment)
+{
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString path = qEnvironmentVariable("BARTKRINGEL");
+    if (const QString runner = qEnvironmentVariable("BARTKRINGEL_RUNNER"); runner.isEmpty())
+        program.start(path, {});
+    else
+        program.start(runner, {path});
+}
+
 void xdotool(const QStringList &arguments)
 {
     QProcess::execute(QStringLiteral("xdotool"), arguments);

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QProcess;
+class QProcessEnvironment;
 class XDisplay;
 
 // What the end-to-end runs know of the window, in its client coordinates, and how they
@@ -50,6 +52,9 @@ inline const Pixel StartPixels[] = {
     {{495, 440}, Black},
 };
 
+// Starts the program under test, BARTKRINGEL, in the given environment with its output
+// passed on; run by BARTKRINGEL_RUNNER where that is set (Wine, for the Windows program).
+void startProgram(QProcess &program, const QProcessEnvironment &environment);
 void xdotool(const QStringList &arguments);
 QRect differences(const QImage &a, const QImage &b);
 bool anyPixel(const QImage &image, const QRect &area, QRgb colour);

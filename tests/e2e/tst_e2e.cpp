@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program under a virtual X server, driven with real X input (xdotool) and checked
 // on screenshots: the start state, the talk, a whole visit, closing and the window
-// manager's pings. Screenshots land in the working folder for looking at.
+// manager's pings. Screenshots land in the working folder for looking at. The Windows
+// program runs the visit and the closing under Wine (BARTKRINGEL_RUNNER=wine).
 
 #include "Visit.h"
 #include "XDisplay.h"
@@ -46,9 +47,7 @@ void EndToEndTest::init()
     QVERIFY2(m_x.isOpen(), "no X display");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    m_program.setProcessEnvironment(environment);
-    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_program.start(qEnvironmentVariable("BARTKRINGEL"), {});
+    startProgram(m_program, environment);
     QVERIFY(m_program.waitForStarted());
     m_window = m_x.findWindow(QStringLiteral("Bartkringel"), 10000);
     QVERIFY(m_window);

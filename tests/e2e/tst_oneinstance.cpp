@@ -2,7 +2,7 @@
 // One Santa per desktop session: two real starts on one session bus (the test runs under
 // dbus-run-session) and a window manager. The second start brings the first one's window
 // to the front and ends with 0, also while Santa talks; with no session bus, each start
-// opens its own window.
+// opens its own window. The Windows program, under Wine, is brought to the front alike.
 
 #include "Visit.h"
 #include "XDisplay.h"
@@ -41,9 +41,7 @@ bool start(QProcess &program, bool sessionBus)
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (!sessionBus) // not even one started for the display
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(qEnvironmentVariable("BARTKRINGEL"), {});
+    startProgram(program, environment);
     return program.waitForStarted();
 }
 
@@ -80,7 +78,9 @@ private:
 void OneInstanceTest::initTestCase()
 {
     QVERIFY2(m_x.isOpen(), "no X display");
-    QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"),
+    // The Windows program (under Wine) finds the running one by Windows' own means.
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ||
+                 !qEnvironmentVariableIsEmpty("BARTKRINGEL_RUNNER"),
              "no session bus: run under dbus-run-session");
     m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!m_windowManager.waitForStarted())
