@@ -8,6 +8,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -73,9 +75,23 @@ Window findViewable(Display *display, Window parent, const QString &title, int d
     return found;
 }
 
+// Windows come and go while the test looks at them: a window of a program that has just
+// ended can be gone between listing it and reading it. Xlib's own handler would end the
+// test there; a request about a window that is gone answers nothing instead.
+int ignoreGoneWindows(Display *, XErrorEvent *error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    std::fprintf(stderr, "X error %d on request %d\n", error->error_code, error->request_code);
+    std::abort();
+}
+
 } // namespace
 
-XDisplay::XDisplay() : m_display(XOpenDisplay(nullptr)) {}
+XDisplay::XDisplay() : m_display(XOpenDisplay(nullptr))
+{
+    XSetErrorHandler(ignoreGoneWindows);
+}
 
 XDisplay::~XDisplay()
 {

@@ -38,10 +38,11 @@ QString unixPath(const QString &windowsPath)
     return wine(QStringLiteral("winepath"), {QStringLiteral("-u"), windowsPath});
 }
 
-QString windowsFolder(const char *variable)
+// A path with Windows' variables (%LOCALAPPDATA%...) as Windows expands it.
+QString expanded(const QString &path)
 {
     return wine(QStringLiteral("wine"),
-                {QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("echo %%1").arg(variable)});
+                {QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("echo ") + path});
 }
 
 bool registryHas(const QString &key)
@@ -209,8 +210,8 @@ void WineTest::installerRoundTrip()
     QFETCH(QString, root);
     QFETCH(QString, folder);
     QFETCH(QString, menu);
-    const QString installed = unixPath(windowsFolder(qPrintable(folder)));
-    const QString shortcut = unixPath(windowsFolder(qPrintable(menu))) + QStringLiteral("/Bartkringel.lnk");
+    const QString installed = unixPath(expanded(folder));
+    const QString shortcut = unixPath(expanded(menu)) + QStringLiteral("/Bartkringel.lnk");
     const QString key = root + QLatin1Char('\\') + UninstallKey;
     QVERIFY(!QFile::exists(installed));
 
