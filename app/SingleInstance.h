@@ -21,6 +21,9 @@ class SingleInstance final : public QObject
 public:
     explicit SingleInstance(QObject *parent = nullptr);
 
+    // How long a later start waits for the running one's answer before it runs on its own.
+    static constexpr int AnswerTimeoutMs = 5000;
+
     // True when another start runs in this session and has brought its window to the front:
     // this start has nothing left to do.
     bool handedOver() const { return m_handedOver; }

@@ -12,7 +12,6 @@
 namespace {
 
 const QString Interface = QStringLiteral("org.freedesktop.Application");
-constexpr int AnswerTimeoutMs = 5000;
 
 // The object path of a bus name, as org.freedesktop.Application wants it:
 // de.bartkringel.Bartkringel is served at /de/bartkringel/Bartkringel.
@@ -38,7 +37,7 @@ bool askRunningToActivate(QDBusConnection &bus)
     QDBusMessage call =
         QDBusMessage::createMethodCall(DesktopId, objectPath(), Interface, QStringLiteral("Activate"));
     call << platformData();
-    return bus.call(call, QDBus::Block, AnswerTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    return bus.call(call, QDBus::Block, SingleInstance::AnswerTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
 // org.freedesktop.Application on the program's object. Santa opens no files and has no

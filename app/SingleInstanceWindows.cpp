@@ -12,8 +12,6 @@
 
 namespace {
 
-// A running one that has not answered by then is left alone, as on Linux.
-constexpr int AnswerTimeoutMs = 5000;
 // How often a later start looks for the running one's message window while that one starts.
 constexpr int LookAgainMs = 50;
 // What a later start sends the message window: "bring your window to the front".
@@ -72,7 +70,7 @@ private:
 // take the foreground: this start, just launched by the person, may hand that right on.
 bool askRunningToActivate()
 {
-    const QDeadlineTimer deadline(AnswerTimeoutMs);
+    const QDeadlineTimer deadline(SingleInstance::AnswerTimeoutMs);
     do {
         for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, WindowClass.c_str(), nullptr); window;
              window = FindWindowExW(HWND_MESSAGE, window, WindowClass.c_str(), nullptr)) {
