@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/NoWindow.h"
 
-#include "app/Title.h"
-
 #include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -49,13 +43,6 @@ void hold(QtMsgType type, const QMessageLogContext &context, const QString &text
         noWindowReason(messages, qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
     std::fprintf(stderr, "bartkringel: %s\n", qUtf8Printable(line));
     std::fflush(stderr);
-#ifdef Q_OS_WIN
-    // Started from the Start menu, the program has no console to say it on: Windows shows it
-    // in a box, with Windows' own means, as Qt's are not there.
-    const QString title = ApplicationTitle;
-    MessageBoxW(nullptr, reinterpret_cast<LPCWSTR>(line.utf16()), reinterpret_cast<LPCWSTR>(title.utf16()),
-                MB_OK | MB_ICONERROR);
-#endif
     // Inside the application object's constructor: nothing is left that could be ended well.
     std::_Exit(1);
 }

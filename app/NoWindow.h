@@ -19,6 +19,6 @@ public:
 };
 
 // The line said when no window can open, from what Qt said while it tried and the two
-// variables that lead to a desktop on X11 and Wayland (not looked at on Windows). On Windows
-// the line is shown in a box as well: a program started from the Start menu has no console.
+// variables that lead to a desktop on X11 and Wayland (not looked at on Windows, where Qt 6.4
+// first shows its own words in a box, as a program started from the Start menu has no console).
 QString noWindowReason(const QStringList &qtMessages, const QString &display, const QString &waylandDisplay);
