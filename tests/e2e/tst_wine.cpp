@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Windows program under Wine, on a virtual X server with openbox: its pictures are the
-// Linux program's, pixel for pixel (docs/ holds the Linux end-to-end run's screenshots), and
-// its installer installs, starts and uninstalls it, for one user and for all users. The
+// The Windows program under Wine, on a virtual X server with openbox: Santa's pictures are
+// the Linux program's, pixel for pixel (docs/ holds the Linux end-to-end run's screenshots),
+// and its installer installs, starts and uninstalls it, for one user and for all users. The
 // visit itself runs in tst_e2e with BARTKRINGEL_RUNNER=wine.
 //
 // BARTKRINGEL: bartkringel.exe; BARTKRINGEL_SETUP: Bartkringel-Setup.exe; DOCS: the docs/
