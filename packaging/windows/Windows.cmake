@@ -7,12 +7,11 @@ set(vendor ${CPACK_PACKAGE_VENDOR})
 set(description ${CPACK_PACKAGE_DESCRIPTION_SUMMARY})
 
 # --- The icon, drawn by bartkringel_icons with the menu icons, and the version.
-set(ico ${windows_icon})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/bartkringel.rc.in bartkringel.rc @ONLY)
 set(rc ${CMAKE_CURRENT_BINARY_DIR}/bartkringel.rc)
 target_sources(bartkringel PRIVATE ${rc})
-set_source_files_properties(${rc} TARGET_DIRECTORY bartkringel PROPERTIES OBJECT_DEPENDS ${ico})
-add_custom_target(bartkringel_windows_icon DEPENDS ${ico})
+set_source_files_properties(${rc} TARGET_DIRECTORY bartkringel PROPERTIES OBJECT_DEPENDS ${windows_icon})
+add_custom_target(bartkringel_windows_icon DEPENDS ${windows_icon})
 add_dependencies(bartkringel bartkringel_windows_icon)
 
 # --- The installer: Bartkringel-Setup.exe in the build folder.
@@ -23,8 +22,8 @@ if(MAKENSIS)
     set(script ${CMAKE_CURRENT_LIST_DIR}/installer.nsi)
     add_custom_command(OUTPUT ${setup}
         COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DID=${BARTKRINGEL_APP_ID}
-                -DPROGRAM=$<TARGET_FILE:bartkringel> -DICON=${ico} -DOUTFILE=${setup} ${script}
-        DEPENDS bartkringel ${script} ${ico}
+                -DPROGRAM=$<TARGET_FILE:bartkringel> -DICON=${windows_icon} -DOUTFILE=${setup} ${script}
+        DEPENDS bartkringel ${script} ${windows_icon}
         COMMENT "Making the installer"
         VERBATIM)
     add_custom_target(bartkringel_installer ALL DEPENDS ${setup})
