@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QTemporaryFile>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -58,6 +60,14 @@ int runBartkringel(int &argc, char **argv)
         QApplication::exec();
     } catch (const std::exception &failure) {
         showFailure(QString::fromStdString(failure.what()));
+    }
+    // Qt's Wayland plugin (6.4 and 6.8 alike) can hang for good as the application stops its
+    // two event threads: one may leave without cancelling the read the main thread prepared
+    // for it, and the other then waits on that read (seen with weston, on a busy machine).
+    // The window is closed and nothing is left to save: on Wayland the program ends here.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
     return 0;
 }
