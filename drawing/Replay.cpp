@@ -30,7 +30,7 @@ void TForm1::LassehenClick()
     Memo1->show();
     m_surface.repaintAll();
     // Its blanks and line breaks only lay the card out: a listener hears its words.
-    Accessibility::announce(Memo1, Memo1->toPlainText().simplified());
+    Accessibility::announce(Memo1.get(), Memo1->toPlainText().simplified());
     pause(CardMs);
     Memo1->hide();
     Raise(Bewegmich);

@@ -311,7 +311,7 @@ private:
                 all.push_back(widgetInterface);
         };
         all.push_back(m_picture);
-        control(m_form.Memo1);
+        control(m_form.Memo1.get()); // the card is a child from the start: asking builds it
         control(m_form.Hallo);
         control(m_form.Malmal);
         all.push_back(m_label5);

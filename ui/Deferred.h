@@ -6,7 +6,9 @@
 
 // A control that the window builds the first time it is used rather than at start-up. It
 // stands where the control's pointer would and is used like one (Memo1->show()); whoever
-// uses it first, the window's warm-up or a handler, builds it.
+// uses it first, the window's warm-up or a handler, builds it. It does not turn into a
+// pointer by itself: a truth test would build the control to answer. get() builds it and
+// says so; isBuilt() asks without building.
 template <class Widget> class Deferred
 {
 public:
@@ -23,7 +25,6 @@ public:
         return m_widget;
     }
     Widget *operator->() const { return get(); }
-    operator Widget *() const { return get(); }
 
     bool isBuilt() const { return m_widget != nullptr; }
 

@@ -310,7 +310,7 @@ void AccessibilityTest::cardSpeaksOnlyWhileShown()
     QString nameShown;
     QString textShown;
     f.clock.setOnPause([&](int) {
-        if (f.form->Memo1 && f.form->Memo1->isVisible()) {
+        if (f.form->Memo1.isBuilt() && f.form->Memo1->isVisible()) {
             nameShown = child(f, Card)->text(QAccessible::Name);
             textShown = textOf(child(f, Card));
         }

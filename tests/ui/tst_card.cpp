@@ -33,7 +33,7 @@ struct UnpaintedForm {
 
 void verifyCard(TForm1 &form)
 {
-    QPlainTextEdit *card = form.Memo1;
+    QPlainTextEdit *card = form.Memo1.get();
     QCOMPARE(card->parentWidget(), &form);
     QVERIFY(card->isHidden());
     QCOMPARE(card->geometry(), QRect(8, 8, 481, 353));

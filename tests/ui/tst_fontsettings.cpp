@@ -64,7 +64,7 @@ int draw(int argc, char **argv, const QString &folder)
     const std::unique_ptr<QTemporaryFile> configuration = Fonts::usePrivateConfiguration();
     QApplication application(argc, argv);
     FormFixture f;
-    QPlainTextEdit *card = f.form->Memo1;
+    QPlainTextEdit *card = f.form->Memo1.get();
     QFile families(folder + QStringLiteral("/families.txt"));
     if (!families.open(QIODevice::WriteOnly))
         return 1;
