@@ -34,6 +34,7 @@ void TForm1::HalloClick()
     Raise(Malmal);
 }
 
+// Through the global window, as the program always called it: that is this window.
 void TForm1::BitBtn1Click()
 {
     Form1->HalloClick();

@@ -66,6 +66,8 @@ void TForm1::Image1MouseMove(Qt::MouseButtons shift, int X, int Y)
 {
     m_surface.moveTo({X, Y});
     if (Malphase) {
+        // The pen goes to the same point twice, as it always has: the second move draws
+        // nothing and changes nothing, and the handler keeps its steps as they were.
         m_surface.moveTo({X, Y});
         Spur.penUp();
     }
@@ -83,8 +85,8 @@ void TForm1::Image1MouseUp(Qt::MouseButton Button)
         Spur.penUp();
 }
 
-// The sampler ticks only during a phase (the phase enables and disables it), so counting
-// outside one would count nothing anybody reads.
+// The phase enables the sampler and disables it as it ends, so the check never fails today;
+// the program has always made it, and it keeps a sampler left running from writing samples.
 void TForm1::Timer2Timer()
 {
     if (Malphase)

@@ -4,10 +4,13 @@
 #include <array>
 #include <cstdint>
 
-// The trace buffers SpurX and SpurY hold this many samples each.
+// The trace buffers SpurX and SpurY hold this many samples each: the program's size since
+// its first version, far more than the 4,000 samples a 40-second phase writes.
 inline constexpr int TraceSlots = 33000;
 
-// A trace sample whose x is PenUp was taken while the left button was up.
+// A trace sample whose x is PenUp was taken while the left button was up. Column 0 doubles
+// as that mark, as it always has: a sample taken there reads as pen-up, and the replay
+// starts a new stroke after it.
 inline constexpr std::int32_t PenUp = 0;
 
 // The replay draws at most this many samples of the latest phase; a pen-up sample among them
