@@ -46,25 +46,32 @@ public:
 
     // Controls, in their declared order. Each is null until the window has built it: Qt may
     // ask about the window before then (Qt 6.8 does when its title is set).
-    Label *Label5 = nullptr;
-    Label *Label6 = nullptr;
-    QPushButton *Malmal = nullptr;
-    QPushButton *Lassehen = nullptr;
-    QPushButton *Hallo = nullptr;
-    Timer *Timer1 = nullptr;
-    Timer *Timer2 = nullptr;
-    Picture *Image1 = nullptr;
-    Picture *Image2 = nullptr;
-    Picture *Image3 = nullptr;
-    Picture *Image4 = nullptr;
-    Picture *Image5 = nullptr;
-    Picture *Image6 = nullptr;
-    Picture *Image7 = nullptr;
-    Picture *Image8 = nullptr;
-    QPushButton *Bewegmich = nullptr;
-    Label *Label1 = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *BitBtn2 = nullptr;
+    Label *Label5 = nullptr;         // "Restzeit:", green, under the picture
+    Label *Label6 = nullptr;         // the seconds left of a drawing phase, bold on yellow
+    QPushButton *Malmal = nullptr;   // the second step, "Mal mich!": the drawing phase
+    QPushButton *Lassehen = nullptr; // the third step, "Las mal Sehen!": the replay and the card
+    QPushButton *Hallo = nullptr;    // the first step, "Hallo": Santa greets the child
+    Timer *Timer1 = nullptr;         // the countdown, once a second
+    Timer *Timer2 = nullptr;         // the sampler, every 10 ms of a drawing phase
+    // Santa's eight pictures: each 500 by 375 at the window's origin and opaque, so of those
+    // shown the one stacked highest is what the child sees. They are built, and so stacked
+    // bottom to top, as 8, 7, 6, 5, 2, 3, 4, 1, the order the window has always had. What
+    // matters in it: Image1 lies on top, where it takes the pointer over the picture whenever
+    // it shows, and a talk or wobble frame shows only while Image1 is hidden.
+    Picture *Image1 = nullptr;        // at rest, mouth closed: the template the child traces
+    Picture *Image2 = nullptr;        // talking, mouth slightly open
+    Picture *Image3 = nullptr;        // talking, mouth half open
+    Picture *Image4 = nullptr;        // talking, mouth wide open
+    Picture *Image5 = nullptr;        // rocking, head turned a little to the viewer's left
+    Picture *Image6 = nullptr;        // rocking, the same turn about twice as far
+    Picture *Image7 = nullptr;        // rocking, head turned a little to the viewer's right
+    Picture *Image8 = nullptr;        // rocking, the same turn about twice as far
+    QPushButton *Bewegmich = nullptr; // the fourth step, "Beweg mich!": Santa rocks his head
+    Label *Label1 = nullptr;          // the message line, lime on black: subtitles, the teasing
+    // The two loudspeaker buttons share one place at the bottom left; one of them shows at a
+    // time (flow/Loudspeaker.h), the crossed-out one at start.
+    QPushButton *BitBtn1 = nullptr; // the loudspeaker, "mit Lautsprecher": the plain talk
+    QPushButton *BitBtn2 = nullptr; // crossed out, "ohne Lautsprecher": the talk with subtitles
     // The greeting card shows only at the end of a replay: it is built right after the
     // window's first paint, or when first used, whichever comes first.
     Deferred<QPlainTextEdit> Memo1{[this] { return createMemo(); }};
@@ -92,10 +99,10 @@ public:
 
     // The module's state, all zero (the text empty) at start. The trace (drawing/Trace.h)
     // holds the pointer's capture and the samples of the drawing phase.
-    bool Malphase = false;
-    std::int32_t Restzeit = 0;
-    Trace &Spur;
-    QString Begruessung;
+    bool Malphase = false;     // a drawing phase runs
+    std::int32_t Restzeit = 0; // the seconds the phase has left
+    Trace &Spur;               // Zaehler, SpurX and SpurY
+    QString Begruessung;       // the greeting the subtitled talk runs through the message line
 
 protected:
     bool event(QEvent *event) override;
