@@ -2,6 +2,7 @@
 #include "assets/Artwork.h"
 
 #include "assets/Bmp.h"
+#include "assets/Colours.h"
 #include "assets/Enlarge.h"
 #include "assets/Loudspeaker.h"
 
@@ -29,22 +30,22 @@ struct PaletteEntry {
 };
 
 constexpr std::array<PaletteEntry, 16> WindowsColours{{
-    {'k', 0xff000000}, // black
-    {'m', 0xff800000}, // maroon
-    {'g', 0xff008000}, // green
-    {'o', 0xff808000}, // olive
-    {'n', 0xff000080}, // navy
-    {'p', 0xff800080}, // purple
-    {'t', 0xff008080}, // teal
-    {'s', 0xffc0c0c0}, // silver
-    {'e', 0xff808080}, // grey
-    {'r', 0xffff0000}, // red
-    {'l', 0xff00ff00}, // lime
-    {'y', 0xffffff00}, // yellow
-    {'b', 0xff0000ff}, // blue
-    {'f', 0xffff00ff}, // fuchsia
-    {'a', 0xff00ffff}, // aqua
-    {'w', 0xffffffff}, // white
+    {'k', Colours::Black},
+    {'m', Colours::Maroon},
+    {'g', Colours::Green},
+    {'o', Colours::Olive},
+    {'n', Colours::Navy},
+    {'p', Colours::Purple},
+    {'t', Colours::Teal},
+    {'s', Colours::Silver},
+    {'e', Colours::Grey},
+    {'r', Colours::Red},
+    {'l', Colours::Lime},
+    {'y', Colours::Yellow},
+    {'b', Colours::Blue},
+    {'f', Colours::Fuchsia},
+    {'a', Colours::Aqua},
+    {'w', Colours::White},
 }};
 
 // Pixels left out, as the icon's mask leaves them out.

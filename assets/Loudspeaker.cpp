@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/Loudspeaker.h"
 
+#include "assets/Colours.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
@@ -8,6 +10,8 @@
 #include <numbers>
 
 namespace {
+
+using Colours::Black, Colours::Navy, Colours::Olive, Colours::Silver, Colours::Yellow;
 
 // The art's geometry, in its pixels: x to the right and y down from its top-left corner.
 constexpr qreal ArtSize = 25;
@@ -22,9 +26,6 @@ const QRectF Centre(14, 10, 5, 5);
 // The cross: each line is one art pixel wide across, edged by one more on each side, the
 // edging in the transparent colour. One line runs from the top-left corner, the other a
 // pixel further right, as in the art.
-constexpr QRgb Navy = 0xff000080, Olive = 0xff808000, Yellow = 0xffffff00, Black = 0xff000000,
-               Silver = 0xffc0c0c0;
-
 // A band along the diagonal line through from at the given angle, reaching alongRow art
 // pixels to either side of the line along each row.
 void band(QPainter &painter, QPointF from, qreal degrees, qreal alongRow, const QColor &colour)

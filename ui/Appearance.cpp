@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Appearance.h"
 
+#include "assets/Colours.h"
 #include "ui/ButtonStyle.h"
-#include "ui/Colours.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>

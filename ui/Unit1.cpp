@@ -2,10 +2,10 @@
 #include "ui/Unit1.h"
 
 #include "assets/Artwork.h"
+#include "assets/Colours.h"
 #include "engine/Clock.h"
 #include "engine/Timer.h"
 #include "ui/Accessibility.h"
-#include "ui/Colours.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"

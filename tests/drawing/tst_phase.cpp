@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing phase on the virtual clock: the sampler, the countdown, live painting.
 
+#include "assets/Colours.h"
 #include "engine/Timer.h"
 #include "support/FormFixture.h"
 #include "support/TraceSize.h"
-#include "ui/Colours.h"
 #include "ui/Label.h"
 
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The replay and the greeting card on the virtual clock.
 
+#include "assets/Colours.h"
 #include "support/FormFixture.h"
-#include "ui/Colours.h"
 #include "ui/Picture.h"
 
 #include <QPlainTextEdit>

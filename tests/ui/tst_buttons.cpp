@@ -2,8 +2,8 @@
 // Every button fills its rectangle at every step: a raised bevel out to its edges, and on
 // the default button a dark frame inside the rectangle around a bevel one pixel smaller.
 
+#include "assets/Colours.h"
 #include "support/FormFixture.h"
-#include "ui/Colours.h"
 
 #include <QPushButton>
 #include <QTest>

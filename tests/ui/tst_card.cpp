@@ -2,11 +2,11 @@
 // The greeting card is built after the window's first paint or when first used, whichever
 // comes first; either way it is the same card.
 
+#include "assets/Colours.h"
 #include "drawing/Trace.h"
 #include "support/FormFixture.h"
 #include "support/GreetingCard.h"
 #include "support/VirtualClock.h"
-#include "ui/Colours.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>

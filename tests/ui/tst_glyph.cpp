@@ -4,8 +4,8 @@
 // no whole-pixel blocks. Run at several ratios (QT_SCALE_FACTOR), one test each.
 
 #include "assets/Artwork.h"
+#include "assets/Colours.h"
 #include "support/FormFixture.h"
-#include "ui/Colours.h"
 #include "ui/Layout.h"
 
 #include <QPainter>

@@ -5,8 +5,8 @@
 // lands under the pointer and glyphs are enlarged by whole pixels.
 
 #include "assets/Artwork.h"
+#include "assets/Colours.h"
 #include "support/FormFixture.h"
-#include "ui/Colours.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
 #include "ui/Picture.h"

@@ -2,8 +2,8 @@
 // The window's pictures and labels on its surface: how the eight frames stack, what reaches
 // the screen at once and what only after the running handler has returned.
 
+#include "assets/Colours.h"
 #include "support/FormFixture.h"
-#include "ui/Colours.h"
 #include "ui/Label.h"
 #include "ui/Picture.h"
 

@@ -2,8 +2,8 @@
 // Which pointer events reach Image1: moves over it while it is visible, and every event of
 // a drag that was pressed on it, even outside the window.
 
+#include "assets/Colours.h"
 #include "support/FormFixture.h"
-#include "ui/Colours.h"
 #include "ui/Picture.h"
 
 #include <QTest>

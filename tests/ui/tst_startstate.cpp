@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as it first appears: every control where it belongs, in its starting state.
 
+#include "assets/Colours.h"
 #include "engine/Timer.h"
 #include "support/FormFixture.h"
 #include "support/GreetingCard.h"
 #include "support/Sequences.h"
 #include "support/Texts.h"
-#include "ui/Colours.h"
 #include "ui/Label.h"
 #include "ui/Picture.h"
 

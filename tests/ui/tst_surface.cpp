@@ -2,7 +2,7 @@
 // The window surface's painting rules on a bare widget, with plain coloured swatches in
 // place of pictures: what showing, hiding and repainting draw, and when.
 
-#include "ui/Colours.h"
+#include "assets/Colours.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
 #include "ui/Surface.h"
