@@ -5,11 +5,23 @@
 #include <QWidget>
 #include <QWindow>
 
-OneSize::OneSize(QWidget &window, QSize size) : QObject(&window), m_window(window), m_size(size)
+OneSize::OneSize(QWidget &window, QSize size, Placement placement)
+    : QObject(&window), m_window(window), m_size(size)
 {
+    QWindow *handle = window.windowHandle();
+    if (placement == Placement::WindowSystem) {
+        connect(
+            handle, &QWindow::windowStateChanged, this,
+            [handle](Qt::WindowState state) {
+                if (state == Qt::WindowMaximized)
+                    handle->setWindowStates(handle->windowStates() & ~Qt::WindowMaximized);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     // Directly: the size must be free before the compositor's answer is applied, and that
     // answer may already be waiting when control returns to the event loop.
-    connect(window.windowHandle(), &QWindow::windowStateChanged, this, &OneSize::stateRequested);
+    connect(handle, &QWindow::windowStateChanged, this, &OneSize::stateRequested);
     window.installEventFilter(this);
 }
 

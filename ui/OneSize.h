@@ -6,18 +6,23 @@
 
 class QWidget;
 
-// Keeps a window of one size at that size when the title bar Qt draws itself on Wayland
-// asks the compositor to maximise it. A client cannot refuse a maximised configure once it
-// has asked for one, and weston closes the connection of a client that does not take its
-// size: the window takes it for one frame, asks to be unmaximised, and returns to its size.
-// Seen with Qt 6.4.2, whose "bradient" title bar offers maximising whatever the window's
-// flags and size say.
+// Keeps a window of one size at that size when it is maximised all the same, the one place
+// that knows how on each kind of desktop:
+// - where the window system places windows (X11), a window manager may maximise it whatever
+//   its size hints say: the window asks to be unmaximised as soon as Qt has taken the state;
+// - on Wayland, the title bar Qt draws itself asks the compositor to maximise it. A client
+//   cannot refuse a maximised configure once it has asked for one, and weston closes the
+//   connection of a client that does not take its size: the window takes it for one frame,
+//   asks to be unmaximised, and returns to its size. Seen with Qt 6.4.2, whose "bradient"
+//   title bar offers maximising whatever the window's flags and size say.
 class OneSize : public QObject
 {
     Q_OBJECT
 public:
-    // window has been shown; it keeps size from here on.
-    OneSize(QWidget &window, QSize size);
+    enum class Placement { WindowSystem, Compositor };
+
+    // window has been shown; it keeps size from here on, placed as placement says.
+    OneSize(QWidget &window, QSize size, Placement placement);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -20,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 
 #include <cmath>
 
@@ -226,30 +225,21 @@ void TForm1::connectHandlers()
     m_dispatch.connectTimer(Timer2, [this] { Timer2Timer(); });
 }
 
-// Where the window system places windows, the window opens centred and active, and a
-// window manager's maximising is taken back; elsewhere (Wayland) it opens where the
-// compositor puts it, and goes through a maximising from the title bar Qt draws there, which
-// offers it whatever the window's flags say.
+// Where the window system places windows, the window opens centred and active; elsewhere
+// (Wayland) it opens where the compositor puts it. Either way it keeps its one size
+// (ui/OneSize.h).
 void TForm1::showCentred()
 {
     const bool placed = platformPlacesWindows();
     if (placed)
         centreOnScreen();
     show();
+    new OneSize(*this, Layout::Client,
+                placed ? OneSize::Placement::WindowSystem : OneSize::Placement::Compositor);
     if (placed) {
-        QWindow *window = windowHandle();
-        connect(
-            window, &QWindow::windowStateChanged, this,
-            [window](Qt::WindowState state) {
-                if (state == Qt::WindowMaximized)
-                    window->setWindowStates(window->windowStates() & ~Qt::WindowMaximized);
-            },
-            Qt::QueuedConnection);
         activateWindow();
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             new WindowGone(*this);
-    } else {
-        new OneSize(*this, Layout::Client);
     }
 }
 
