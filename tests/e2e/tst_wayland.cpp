@@ -50,6 +50,9 @@ const QPoint CloseButton(488, -15);
 const QPoint MaximiseButton(465, -15);
 const QMargins Frame(3, 30, 3, 3);
 
+// How far right of weston's output the pointer goes to leave it, on the X screen still.
+constexpr int OutsideOutput = 20;
+
 // A window's answer to a click is drawn within this, and the output then stays still.
 constexpr int SettleMs = 250;
 
@@ -198,11 +201,17 @@ QImage WaylandTest::shot(const QString &name) const
     return image;
 }
 
+// Weston's X11 backend moves its pointer by the X pointer's motion relative to the last, and
+// takes the X pointer's place as it is only when the pointer enters the output's window. On a
+// busy machine the two were seen to drift apart by 85 pixels, and a click landed on the
+// picture instead of a button: the pointer comes to rest from outside the output, entering it
+// anew, and every click and drag starts from there.
 void WaylandTest::restPointer() const
 {
     const QPoint centre = m_client.geometry().center();
     const int x = centre.x() < m_output.center().x() ? m_output.right() - 5 : m_output.left() + 5;
     const int y = centre.y() < m_output.center().y() ? m_output.bottom() - 5 : m_output.top() + 5;
+    xdotool({"mousemove", QString::number(m_output.right() + OutsideOutput), QString::number(y)});
     xdotool({"mousemove", QString::number(x), QString::number(y)});
 }
 
