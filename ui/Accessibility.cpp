@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Accessibility.h"
 
+#include "ui/Announcer.h"
 #include "ui/Label.h"
 #include "ui/Picture.h"
 #include "ui/Unit1.h"
 
 #include <QAccessible>
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-#include <QAccessibleAnnouncementEvent>
-#endif
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -144,62 +143,8 @@ private:
     Member m_labelled;
 };
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// Up to Qt 6.7 there are no announcements (QAccessibleAnnouncementEvent came with 6.8). What
-// Orca speaks wherever the focus is, is a notification becoming showing, and one inside a
-// status bar without its role name. So the window carries an empty status bar below all else,
-// whose one notification says what was announced last; a showing event tells it.
-class StatusBarAccessible final : public SurfaceAccessible
-{
-public:
-    using SurfaceAccessible::SurfaceAccessible;
-
-    void setNotification(QAccessibleInterface *notification) { m_notification = notification; }
-
-    bool shown() const override { return true; }
-    QRect area() const override { return {}; }
-    QAccessible::Role role() const override { return QAccessible::StatusBar; }
-    QString text(QAccessible::Text) const override { return {}; }
-    QAccessibleInterface *child(int index) const override { return index == 0 ? m_notification : nullptr; }
-    int childCount() const override { return m_notification ? 1 : 0; }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child && child == m_notification ? 0 : -1;
-    }
-
-private:
-    QAccessibleInterface *m_notification = nullptr;
-};
-
-class NotificationAccessible final : public SurfaceAccessible
-{
-public:
-    NotificationAccessible(TForm1 &form, QAccessibleInterface *bar) : SurfaceAccessible(form), m_bar(bar) {}
-
-    // Until the first announcement it is hidden and says nothing.
-    void announce(const QString &text)
-    {
-        m_text = text;
-        QAccessibleEvent renamed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
-        QAccessibleEvent showing(this, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&showing);
-    }
-
-    bool shown() const override { return !m_text.isEmpty(); }
-    QRect area() const override { return {}; }
-    QAccessibleInterface *parent() const override { return m_bar; }
-    QAccessible::Role role() const override { return QAccessible::Notification; }
-    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
-
-private:
-    QAccessibleInterface *m_bar;
-    QString m_text;
-};
-#endif
-
 // The window: a frame whose children are its controls and the pictures and labels on its
-// surface, in reading order.
+// surface, in reading order; the announcer's last.
 class FormAccessible final : public QAccessibleWidget
 {
 public:
@@ -209,18 +154,10 @@ public:
         m_label5 = add(new LabelAccessible(m_form, &TForm1::Label5, &TForm1::Label6));
         m_label6 = add(new LabelAccessible(m_form, &TForm1::Label6));
         m_label1 = add(new LabelAccessible(m_form, &TForm1::Label1));
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-        auto *bar = new StatusBarAccessible(m_form);
-        m_statusBar = add(bar);
-        m_notification = static_cast<NotificationAccessible *>(add(new NotificationAccessible(m_form, bar)));
-        bar->setNotification(m_notification);
-#endif
+        m_announcer = Announcer::create(m_form);
     }
 
-    ~FormAccessible() override
-    {
-        forgetSurface();
-    }
+    ~FormAccessible() override { forgetSurface(); }
 
     // The labels and pictures go before the window does.
     void forgetSurface()
@@ -228,22 +165,14 @@ public:
         for (QAccessible::Id id : std::exchange(m_surfaceIds, {}))
             QAccessible::deleteAccessibleInterface(id);
         m_picture = m_label5 = m_label6 = m_label1 = nullptr;
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-        m_statusBar = nullptr;
-        m_notification = nullptr;
-#endif
+        m_announcer.reset();
     }
 
     // Said to assistive technology wherever the focus is; nothing changes on screen.
     void announce(const QString &text)
     {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        QAccessibleAnnouncementEvent announced(this, text);
-        QAccessible::updateAccessibility(&announced);
-#else
-        if (m_notification)
-            m_notification->announce(text);
-#endif
+        if (m_announcer)
+            m_announcer->announce(text);
     }
 
     QAccessibleInterface *interfaceOf(const Label &label) const
@@ -259,10 +188,7 @@ public:
         return m_form.*label ? interfaceOf(*(m_form.*label)) : nullptr;
     }
 
-    int childCount() const override
-    {
-        return int(children().size());
-    }
+    int childCount() const override { return int(children().size()); }
     QAccessibleInterface *child(int index) const override
     {
         const std::vector<QAccessibleInterface *> all = children();
@@ -321,9 +247,8 @@ private:
         control(m_form.BitBtn1);
         control(m_form.BitBtn2);
         all.push_back(m_label1);
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-        all.push_back(m_statusBar);
-#endif
+        if (QAccessibleInterface *last = m_announcer->lastChild())
+            all.push_back(last);
         for (QObject *object : m_form.children()) {
             auto *widget = qobject_cast<QWidget *>(object);
             if (widget && !widget->isWindow() &&
@@ -335,10 +260,7 @@ private:
 
     // The window builds the card last, above every other control: asked about while it is
     // still being built, it has no children yet, so that asking cannot build the card early.
-    bool controlsBuilt() const
-    {
-        return m_form.BitBtn2 != nullptr;
-    }
+    bool controlsBuilt() const { return m_form.BitBtn2 != nullptr; }
 
     TForm1 &m_form;
     std::vector<QAccessible::Id> m_surfaceIds;
@@ -346,10 +268,7 @@ private:
     QAccessibleInterface *m_label5 = nullptr;
     QAccessibleInterface *m_label6 = nullptr;
     QAccessibleInterface *m_label1 = nullptr;
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleInterface *m_statusBar = nullptr;
-    NotificationAccessible *m_notification = nullptr;
-#endif
+    std::unique_ptr<Announcer> m_announcer;
 };
 
 QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
