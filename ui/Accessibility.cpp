@@ -222,11 +222,13 @@ private:
         return surfaceInterface;
     }
 
-    // Top to bottom, left to right; controls that were added elsewhere come last.
+    // Top to bottom, left to right; controls that were added elsewhere come last. The window
+    // builds the card last, above every other control: asked about while it is still building
+    // its controls, it has no children yet, so that asking cannot build the card early.
     std::vector<QAccessibleInterface *> children() const
     {
         std::vector<QAccessibleInterface *> all;
-        if (!m_picture || !controlsBuilt())
+        if (!m_picture || !m_form.controlsBuilt())
             return all;
         std::vector<QWidget *> placed;
         const auto control = [&](QWidget *widget) {
@@ -237,7 +239,7 @@ private:
                 all.push_back(widgetInterface);
         };
         all.push_back(m_picture);
-        control(m_form.Memo1);
+        control(m_form.Memo1.get());
         control(m_form.Hallo);
         control(m_form.Malmal);
         all.push_back(m_label5);
@@ -257,10 +259,6 @@ private:
         }
         return all;
     }
-
-    // The window builds the card last, above every other control: asked about while it is
-    // still being built, it has no children yet, so that asking cannot build the card early.
-    bool controlsBuilt() const { return m_form.BitBtn2 != nullptr; }
 
     TForm1 &m_form;
     std::vector<QAccessible::Id> m_surfaceIds;
