@@ -13,8 +13,11 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <memory>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -143,6 +146,43 @@ private:
     Member m_labelled;
 };
 
+// The window's children, top to bottom and left to right, by the members of TForm1 they stand
+// for. The controls speak through Qt's own interfaces, the card through CardAccessible; the
+// picture and the labels are drawn on the surface and get theirs here.
+// clang-format off
+// Graphic "Weihnachtsmann": Image1 to Image8, one picture.
+struct Santa {};
+// EditableText "Grußkarte", built after the other controls.
+struct Card { Deferred<QPlainTextEdit> TForm1::*card; };
+// Button, named by its caption, or by its hint while shown.
+using Button = QPushButton *TForm1::*;
+// A label: StaticText, named by the whole text it shows.
+struct Caption {
+    LabelAccessible::Member label;
+    LabelAccessible::Member labels = nullptr; // the label it names
+};
+using Field = std::variant<Santa, Card, Button, Caption>;
+
+const Field ReadingOrder[] = {
+    Santa{},
+    Card{&TForm1::Memo1},
+    Button{&TForm1::Hallo},
+    Button{&TForm1::Malmal},
+    Caption{&TForm1::Label5, &TForm1::Label6}, // "Restzeit:", beside the countdown
+    Caption{&TForm1::Label6},                  // the countdown
+    Button{&TForm1::Lassehen},
+    Button{&TForm1::Bewegmich},
+    Button{&TForm1::BitBtn1},                  // the loudspeaker
+    Button{&TForm1::BitBtn2},                  // the crossed-out loudspeaker
+    Caption{&TForm1::Label1},                  // the message line
+};
+// clang-format on
+constexpr std::size_t FieldCount = std::size(ReadingOrder);
+
+template <class... Cases> struct Overloaded : Cases... {
+    using Cases::operator()...;
+};
+
 // The window: a frame whose children are its controls and the pictures and labels on its
 // surface, in reading order; the announcer's last.
 class FormAccessible final : public QAccessibleWidget
@@ -150,10 +190,16 @@ class FormAccessible final : public QAccessibleWidget
 public:
     explicit FormAccessible(TForm1 *form) : QAccessibleWidget(form, QAccessible::Window), m_form(*form)
     {
-        m_picture = add(new PictureAccessible(m_form));
-        m_label5 = add(new LabelAccessible(m_form, &TForm1::Label5, &TForm1::Label6));
-        m_label6 = add(new LabelAccessible(m_form, &TForm1::Label6));
-        m_label1 = add(new LabelAccessible(m_form, &TForm1::Label1));
+        for (std::size_t field = 0; field < FieldCount; ++field)
+            m_surface[field] = std::visit(
+                Overloaded{
+                    [&](Santa) -> QAccessibleInterface * { return add(new PictureAccessible(m_form)); },
+                    [&](const Caption &caption) -> QAccessibleInterface * {
+                        return add(new LabelAccessible(m_form, caption.label, caption.labels));
+                    },
+                    [](const auto &) -> QAccessibleInterface * { return nullptr; },
+                },
+                ReadingOrder[field]);
         m_announcer = Announcer::create(m_form);
     }
 
@@ -164,7 +210,7 @@ public:
     {
         for (QAccessible::Id id : std::exchange(m_surfaceIds, {}))
             QAccessible::deleteAccessibleInterface(id);
-        m_picture = m_label5 = m_label6 = m_label1 = nullptr;
+        m_surface = {};
         m_announcer.reset();
     }
 
@@ -177,9 +223,10 @@ public:
 
     QAccessibleInterface *interfaceOf(const Label &label) const
     {
-        for (QAccessibleInterface *labelInterface : {m_label5, m_label6, m_label1})
-            if (labelInterface && static_cast<LabelAccessible *>(labelInterface)->label() == &label)
-                return labelInterface;
+        for (std::size_t field = 0; field < FieldCount; ++field)
+            if (m_surface[field] && std::holds_alternative<Caption>(ReadingOrder[field]) &&
+                static_cast<LabelAccessible *>(m_surface[field])->label() == &label)
+                return m_surface[field];
         return nullptr;
     }
 
@@ -222,13 +269,27 @@ private:
         return surfaceInterface;
     }
 
-    // Top to bottom, left to right; controls that were added elsewhere come last. The window
-    // builds the card last, above every other control: asked about while it is still building
-    // its controls, it has no children yet, so that asking cannot build the card early.
+    bool forgotten() const { return m_surfaceIds.empty(); }
+
+    // The control a field stands for; null for what is drawn on the surface. The card is
+    // built here if it is not yet.
+    QWidget *controlOf(const Field &field) const
+    {
+        return std::visit(Overloaded{
+                              [&](const Card &card) -> QWidget * { return (m_form.*card.card).get(); },
+                              [&](Button button) -> QWidget * { return m_form.*button; },
+                              [](const auto &) -> QWidget * { return nullptr; },
+                          },
+                          field);
+    }
+
+    // In ReadingOrder; controls that were added elsewhere come last. The window builds the
+    // card last, above every other control: asked about while it is still building its
+    // controls, it has no children yet, so that asking cannot build the card early.
     std::vector<QAccessibleInterface *> children() const
     {
         std::vector<QAccessibleInterface *> all;
-        if (!m_picture || !m_form.controlsBuilt())
+        if (forgotten() || !m_form.controlsBuilt())
             return all;
         std::vector<QWidget *> placed;
         const auto control = [&](QWidget *widget) {
@@ -238,17 +299,12 @@ private:
             if (QAccessibleInterface *widgetInterface = QAccessible::queryAccessibleInterface(widget))
                 all.push_back(widgetInterface);
         };
-        all.push_back(m_picture);
-        control(m_form.Memo1.get());
-        control(m_form.Hallo);
-        control(m_form.Malmal);
-        all.push_back(m_label5);
-        all.push_back(m_label6);
-        control(m_form.Lassehen);
-        control(m_form.Bewegmich);
-        control(m_form.BitBtn1);
-        control(m_form.BitBtn2);
-        all.push_back(m_label1);
+        for (std::size_t field = 0; field < FieldCount; ++field) {
+            if (m_surface[field])
+                all.push_back(m_surface[field]);
+            else
+                control(controlOf(ReadingOrder[field]));
+        }
         if (QAccessibleInterface *last = m_announcer->lastChild())
             all.push_back(last);
         for (QObject *object : m_form.children()) {
@@ -262,10 +318,8 @@ private:
 
     TForm1 &m_form;
     std::vector<QAccessible::Id> m_surfaceIds;
-    QAccessibleInterface *m_picture = nullptr;
-    QAccessibleInterface *m_label5 = nullptr;
-    QAccessibleInterface *m_label6 = nullptr;
-    QAccessibleInterface *m_label1 = nullptr;
+    // Per field of ReadingOrder, the interface made here for what is drawn on the surface.
+    std::array<QAccessibleInterface *, FieldCount> m_surface{};
     std::unique_ptr<Announcer> m_announcer;
 };
 
