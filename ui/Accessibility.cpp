@@ -1,21 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Accessibility.h"
 
+#include "ui/Announcer.h"
 #include "ui/Label.h"
 #include "ui/Picture.h"
 #include "ui/Unit1.h"
 
 #include <QAccessible>
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-#include <QAccessibleAnnouncementEvent>
-#endif
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <memory>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -144,113 +146,87 @@ private:
     Member m_labelled;
 };
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// Up to Qt 6.7 there are no announcements (QAccessibleAnnouncementEvent came with 6.8). What
-// Orca speaks wherever the focus is, is a notification becoming showing, and one inside a
-// status bar without its role name. So the window carries an empty status bar below all else,
-// whose one notification says what was announced last; a showing event tells it.
-class StatusBarAccessible final : public SurfaceAccessible
-{
-public:
-    using SurfaceAccessible::SurfaceAccessible;
-
-    void setNotification(QAccessibleInterface *notification) { m_notification = notification; }
-
-    bool shown() const override { return true; }
-    QRect area() const override { return {}; }
-    QAccessible::Role role() const override { return QAccessible::StatusBar; }
-    QString text(QAccessible::Text) const override { return {}; }
-    QAccessibleInterface *child(int index) const override { return index == 0 ? m_notification : nullptr; }
-    int childCount() const override { return m_notification ? 1 : 0; }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child && child == m_notification ? 0 : -1;
-    }
-
-private:
-    QAccessibleInterface *m_notification = nullptr;
+// The window's children, top to bottom and left to right, by the members of TForm1 they stand
+// for. The controls speak through Qt's own interfaces, the card through CardAccessible; the
+// picture and the labels are drawn on the surface and get theirs here.
+// clang-format off
+// Graphic "Weihnachtsmann": Image1 to Image8, one picture.
+struct Santa {};
+// EditableText "Grußkarte", built after the other controls.
+struct Card { Deferred<QPlainTextEdit> TForm1::*card; };
+// Button, named by its caption, or by its hint while shown.
+using Button = QPushButton *TForm1::*;
+// A label: StaticText, named by the whole text it shows.
+struct Caption {
+    LabelAccessible::Member label;
+    LabelAccessible::Member labels = nullptr; // the label it names
 };
+using Field = std::variant<Santa, Card, Button, Caption>;
 
-class NotificationAccessible final : public SurfaceAccessible
-{
-public:
-    NotificationAccessible(TForm1 &form, QAccessibleInterface *bar) : SurfaceAccessible(form), m_bar(bar) {}
-
-    // Until the first announcement it is hidden and says nothing.
-    void announce(const QString &text)
-    {
-        m_text = text;
-        QAccessibleEvent renamed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
-        QAccessibleEvent showing(this, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&showing);
-    }
-
-    bool shown() const override { return !m_text.isEmpty(); }
-    QRect area() const override { return {}; }
-    QAccessibleInterface *parent() const override { return m_bar; }
-    QAccessible::Role role() const override { return QAccessible::Notification; }
-    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
-
-private:
-    QAccessibleInterface *m_bar;
-    QString m_text;
+const Field ReadingOrder[] = {
+    Santa{},
+    Card{&TForm1::Memo1},
+    Button{&TForm1::Hallo},
+    Button{&TForm1::Malmal},
+    Caption{&TForm1::Label5, &TForm1::Label6}, // "Restzeit:", beside the countdown
+    Caption{&TForm1::Label6},                  // the countdown
+    Button{&TForm1::Lassehen},
+    Button{&TForm1::Bewegmich},
+    Button{&TForm1::BitBtn1},                  // the loudspeaker
+    Button{&TForm1::BitBtn2},                  // the crossed-out loudspeaker
+    Caption{&TForm1::Label1},                  // the message line
 };
-#endif
+// clang-format on
+constexpr std::size_t FieldCount = std::size(ReadingOrder);
+
+template <class... Cases> struct Overloaded : Cases... {
+    using Cases::operator()...;
+};
 
 // The window: a frame whose children are its controls and the pictures and labels on its
-// surface, in reading order.
+// surface, in reading order; the announcer's last.
 class FormAccessible final : public QAccessibleWidget
 {
 public:
     explicit FormAccessible(TForm1 *form) : QAccessibleWidget(form, QAccessible::Window), m_form(*form)
     {
-        m_picture = add(new PictureAccessible(m_form));
-        m_label5 = add(new LabelAccessible(m_form, &TForm1::Label5, &TForm1::Label6));
-        m_label6 = add(new LabelAccessible(m_form, &TForm1::Label6));
-        m_label1 = add(new LabelAccessible(m_form, &TForm1::Label1));
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-        auto *bar = new StatusBarAccessible(m_form);
-        m_statusBar = add(bar);
-        m_notification = static_cast<NotificationAccessible *>(add(new NotificationAccessible(m_form, bar)));
-        bar->setNotification(m_notification);
-#endif
+        for (std::size_t field = 0; field < FieldCount; ++field)
+            m_surface[field] = std::visit(
+                Overloaded{
+                    [&](Santa) -> QAccessibleInterface * { return add(new PictureAccessible(m_form)); },
+                    [&](const Caption &caption) -> QAccessibleInterface * {
+                        return add(new LabelAccessible(m_form, caption.label, caption.labels));
+                    },
+                    [](const auto &) -> QAccessibleInterface * { return nullptr; },
+                },
+                ReadingOrder[field]);
+        m_announcer = Announcer::create(m_form);
     }
 
-    ~FormAccessible() override
-    {
-        forgetSurface();
-    }
+    ~FormAccessible() override { forgetSurface(); }
 
     // The labels and pictures go before the window does.
     void forgetSurface()
     {
         for (QAccessible::Id id : std::exchange(m_surfaceIds, {}))
             QAccessible::deleteAccessibleInterface(id);
-        m_picture = m_label5 = m_label6 = m_label1 = nullptr;
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-        m_statusBar = nullptr;
-        m_notification = nullptr;
-#endif
+        m_surface = {};
+        m_announcer.reset();
     }
 
     // Said to assistive technology wherever the focus is; nothing changes on screen.
     void announce(const QString &text)
     {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        QAccessibleAnnouncementEvent announced(this, text);
-        QAccessible::updateAccessibility(&announced);
-#else
-        if (m_notification)
-            m_notification->announce(text);
-#endif
+        if (m_announcer)
+            m_announcer->announce(text);
     }
 
     QAccessibleInterface *interfaceOf(const Label &label) const
     {
-        for (QAccessibleInterface *labelInterface : {m_label5, m_label6, m_label1})
-            if (labelInterface && static_cast<LabelAccessible *>(labelInterface)->label() == &label)
-                return labelInterface;
+        for (std::size_t field = 0; field < FieldCount; ++field)
+            if (m_surface[field] && std::holds_alternative<Caption>(ReadingOrder[field]) &&
+                static_cast<LabelAccessible *>(m_surface[field])->label() == &label)
+                return m_surface[field];
         return nullptr;
     }
 
@@ -259,10 +235,7 @@ public:
         return m_form.*label ? interfaceOf(*(m_form.*label)) : nullptr;
     }
 
-    int childCount() const override
-    {
-        return int(children().size());
-    }
+    int childCount() const override { return int(children().size()); }
     QAccessibleInterface *child(int index) const override
     {
         const std::vector<QAccessibleInterface *> all = children();
@@ -296,11 +269,27 @@ private:
         return surfaceInterface;
     }
 
-    // Top to bottom, left to right; controls that were added elsewhere come last.
+    bool forgotten() const { return m_surfaceIds.empty(); }
+
+    // The control a field stands for; null for what is drawn on the surface. The card is
+    // built here if it is not yet.
+    QWidget *controlOf(const Field &field) const
+    {
+        return std::visit(Overloaded{
+                              [&](const Card &card) -> QWidget * { return (m_form.*card.card).get(); },
+                              [&](Button button) -> QWidget * { return m_form.*button; },
+                              [](const auto &) -> QWidget * { return nullptr; },
+                          },
+                          field);
+    }
+
+    // In ReadingOrder; controls that were added elsewhere come last. The window builds the
+    // card last, above every other control: asked about while it is still building its
+    // controls, it has no children yet, so that asking cannot build the card early.
     std::vector<QAccessibleInterface *> children() const
     {
         std::vector<QAccessibleInterface *> all;
-        if (!m_picture || !controlsBuilt())
+        if (forgotten() || !m_form.controlsBuilt())
             return all;
         std::vector<QWidget *> placed;
         const auto control = [&](QWidget *widget) {
@@ -310,20 +299,14 @@ private:
             if (QAccessibleInterface *widgetInterface = QAccessible::queryAccessibleInterface(widget))
                 all.push_back(widgetInterface);
         };
-        all.push_back(m_picture);
-        control(m_form.Memo1.get()); // the card is a child from the start: asking builds it
-        control(m_form.Hallo);
-        control(m_form.Malmal);
-        all.push_back(m_label5);
-        all.push_back(m_label6);
-        control(m_form.Lassehen);
-        control(m_form.Bewegmich);
-        control(m_form.BitBtn1);
-        control(m_form.BitBtn2);
-        all.push_back(m_label1);
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-        all.push_back(m_statusBar);
-#endif
+        for (std::size_t field = 0; field < FieldCount; ++field) {
+            if (m_surface[field])
+                all.push_back(m_surface[field]);
+            else
+                control(controlOf(ReadingOrder[field]));
+        }
+        if (QAccessibleInterface *last = m_announcer->lastChild())
+            all.push_back(last);
         for (QObject *object : m_form.children()) {
             auto *widget = qobject_cast<QWidget *>(object);
             if (widget && !widget->isWindow() &&
@@ -333,23 +316,11 @@ private:
         return all;
     }
 
-    // The window builds the card last, above every other control: asked about while it is
-    // still being built, it has no children yet, so that asking cannot build the card early.
-    bool controlsBuilt() const
-    {
-        return m_form.BitBtn2 != nullptr;
-    }
-
     TForm1 &m_form;
     std::vector<QAccessible::Id> m_surfaceIds;
-    QAccessibleInterface *m_picture = nullptr;
-    QAccessibleInterface *m_label5 = nullptr;
-    QAccessibleInterface *m_label6 = nullptr;
-    QAccessibleInterface *m_label1 = nullptr;
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleInterface *m_statusBar = nullptr;
-    NotificationAccessible *m_notification = nullptr;
-#endif
+    // Per field of ReadingOrder, the interface made here for what is drawn on the surface.
+    std::array<QAccessibleInterface *, FieldCount> m_surface{};
+    std::unique_ptr<Announcer> m_announcer;
 };
 
 QList<QPair<QAccessibleInterface *, QAccessible::Relation>>

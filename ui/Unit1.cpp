@@ -116,6 +116,7 @@ void TForm1::createControls()
     createButtons();
     chainTabOrder({Malmal, Lassehen, Hallo, Bewegmich, BitBtn1, BitBtn2});
     createTimers();
+    m_controlsBuilt = true;
 }
 
 void TForm1::createPictures()

@@ -75,6 +75,8 @@ public:
     // The greeting card shows only at the end of a replay: it is built right after the
     // window's first paint, or when first used, whichever comes first.
     Deferred<QPlainTextEdit> Memo1{[this] { return createMemo(); }};
+    // True once the window has built its controls, all but the card.
+    bool controlsBuilt() const { return m_controlsBuilt; }
 
     // flow/FormCreate.cpp: the module state, the pen and the first step.
     void FormCreate();
@@ -150,6 +152,7 @@ private:
     Qt::MouseButton m_captureButton = Qt::NoButton;
 
     bool m_painted = false;
+    bool m_controlsBuilt = false;
 };
 
 // The main window, assigned as soon as it exists.
