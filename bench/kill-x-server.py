@@ -14,8 +14,6 @@ Files in the output folder: report.txt, events.log, pings.log, rss.tsv, run-1.st
 run-1.stdout.
 """
 
-import argparse
-import os
 import random
 import sys
 import time
@@ -35,24 +33,11 @@ EXIT_WAIT_MS = 60000  # how long the program may take to die after its X server
 
 
 def parse_arguments(argv):
-    p = argparse.ArgumentParser(
-        prog="bench/kill-x-server.py",
-        description="Kill the X server under the program mid-visit and report how the program ended.")
-    p.add_argument("binary", metavar="BINARY",
-                   help="the program, e.g. build/bartkringel or build-sanitize/bartkringel")
-    p.add_argument("seconds", metavar="SECONDS", type=float,
-                   help="when to kill the X server, in seconds after the window appeared; decimals allowed")
-    p.add_argument("seed", metavar="SEED", type=int, nargs="?", default=int(time.time()) % 100000,
-                   help="draws the strokes on the picture (default: from the clock)")
-    p.add_argument("--out", metavar="DIR", help="logs and the report (default /tmp/bartkringel-killx-SEED)")
-    options = p.parse_args(argv)
-    if options.seconds < 0:
-        p.error("SECONDS must not be negative")
-    if not os.access(options.binary, os.X_OK):
-        p.error(f"not an executable: {options.binary}")
-    options.binary = os.path.realpath(options.binary)
-    options.out = options.out or f"/tmp/bartkringel-killx-{options.seed}"
-    return options
+    return xs.Arguments(
+        "bench/kill-x-server.py",
+        "Kill the X server under the program mid-visit and report how the program ended.",
+        "SECONDS", "when to kill the X server, in seconds after the window appeared; decimals allowed",
+        "draws the strokes on the picture", "killx").checked(argv)
 
 
 class Visit:
@@ -138,7 +123,7 @@ def kill_x_server(options):
     with xs.Session(options.binary, options.seed, options.out) as session:
         program, clock, x = session.program, session.clock, session.x
         program.start()
-        visit = Visit(session, int(options.seconds * 1000), random.Random(options.seed))
+        visit = Visit(session, int(options.length * 1000), random.Random(options.seed))
         visit.play()
         killed = visit.since_shown()
         x.xvfb.kill()

@@ -79,16 +79,11 @@ def weights(text):
 
 
 def parse_arguments(argv):
-    p = argparse.ArgumentParser(
-        prog="bench/random-input.py",
-        description="Seeded random real input to the program on a private Xvfb, and a report.")
-    p.add_argument("binary", metavar="BINARY",
-                   help="the program, e.g. build/bartkringel or build-sanitize/bartkringel")
-    p.add_argument("minutes", metavar="MINUTES", type=float, help="how long to send input; decimals allowed (0.5)")
-    p.add_argument("seed", metavar="SEED", type=int, nargs="?", default=int(time.time()) % 100000,
-                   help="the same seed sends the same actions on the same schedule, which only the "
-                        "program's restarts shift (default: from the clock)")
-    p.add_argument("--out", metavar="DIR", help="logs and the report (default /tmp/bartkringel-soak-SEED)")
+    p = xs.Arguments(
+        "bench/random-input.py", "Seeded random real input to the program on a private Xvfb, and a report.",
+        "MINUTES", "how long to send input; decimals allowed (0.5)",
+        "the same seed sends the same actions on the same schedule, which only the program's restarts shift",
+        "soak")
     p.add_argument("--weights", metavar="C:D:K:X", type=weights, default=(560, 180, 230, 20),
                    help="relative weights of clicks, drags, keys and close requests (default 560:180:230:20; "
                         "close 0 for one long run whose RSS slope means most)")
@@ -101,16 +96,10 @@ def parse_arguments(argv):
     p.add_argument("--dry-run", action="store_true",
                    help="print the actions SEED would send in MINUTES (index, ms, -, what), on a virtual "
                         "clock, without X or the program")
-    options = p.parse_args(argv)
-    if options.minutes < 0:
-        p.error("MINUTES must not be negative")
+    options = p.checked(argv)
     if options.ping_ms <= 0 or options.rss_every <= 0:
         p.error("--ping-ms and --rss-every want a positive interval")
-    if not options.dry_run:
-        if not os.access(options.binary, os.X_OK):
-            p.error(f"not an executable: {options.binary}")
-        options.binary = os.path.realpath(options.binary)
-    options.out = options.out or f"/tmp/bartkringel-soak-{options.seed}"
+    options.minutes = options.length
     options.duration_ms = int(options.minutes * 60000)
     return options
 

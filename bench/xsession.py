@@ -7,6 +7,7 @@ the ping and memory monitors, the output folder and what a run's stderr says.
 These are measurements, not tests: nothing here fails, it records.
 """
 
+import argparse
 import os
 import re
 import shutil
@@ -508,6 +509,37 @@ def sanitizer_digest(path):
 def sanitizer_build(binary):
     """"yes" if the program links a sanitizer runtime."""
     return "yes" if re.search(r"libasan|libubsan", output_of(["ldd", binary])) else "no"
+
+
+# --- The command line both scripts share. ---
+
+class Arguments(argparse.ArgumentParser):
+    """BINARY, a length of time (MINUTES, SECONDS), [SEED] and --out, the command line both
+    scripts share; each adds its own options."""
+
+    def __init__(self, prog, description, length, length_help, seed_help, out_name):
+        super().__init__(prog=prog, description=description)
+        self.length, self.out_name = length, out_name
+        self.add_argument("binary", metavar="BINARY",
+                          help="the program, e.g. build/bartkringel or build-sanitize/bartkringel")
+        self.add_argument("length", metavar=length, type=float, help=length_help)
+        self.add_argument("seed", metavar="SEED", type=int, nargs="?", default=int(time.time()) % 100000,
+                          help=seed_help + " (default: from the clock)")
+        self.add_argument("--out", metavar="DIR",
+                          help=f"logs and the report (default /tmp/bartkringel-{out_name}-SEED)")
+
+    def checked(self, argv):
+        """The arguments, with the length not below 0, BINARY an executable (as an absolute
+        path; a --dry-run runs none) and --out filled in."""
+        options = self.parse_args(argv)
+        if options.length < 0:
+            self.error(f"{self.length} must not be negative")
+        if not getattr(options, "dry_run", False):
+            if not os.access(options.binary, os.X_OK):
+                self.error(f"not an executable: {options.binary}")
+            options.binary = os.path.realpath(options.binary)
+        options.out = options.out or f"/tmp/bartkringel-{self.out_name}-{options.seed}"
+        return options
 
 
 # --- A whole session, and the scripts' entry. ---
