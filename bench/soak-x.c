@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* The X requests bench/random-input.py needs beyond xdotool. Plain Xlib; the script
- * compiles it with `cc -O2 soak-x.c -lX11` into its output folder.
+/* The X requests bench/random-input.py and bench/kill-x-server.py need beyond xdotool.
+ * Plain Xlib; bench/xsession.py compiles it with `cc -O2 soak-x.c -lX11` into the output
+ * folder.
  *
  *   soak-x state WINDOW
  *       prints "<state> <x> <y>": state is viewable, iconic, withdrawn (unmapped and not
