@@ -14,6 +14,7 @@
 
 namespace {
 
+// Seven cycles of 1,200 ms of mouth frames and a rest of 200 ms: 9.8 seconds.
 constexpr int TalkCycles = 7;
 constexpr int TalkRestMs = 200;
 

@@ -138,6 +138,7 @@ void Dispatch::deliverHeld()
         if (event->type() != QEvent::Close)
             continue;
         m_closeHeld = false;
+        // The window refuses no close today; the log would say so if one were refused.
         qCDebug(lcDispatch, "%.3f s: the close request %s", now(),
                 m_window.isVisible() ? "was refused" : "closed the window");
     }

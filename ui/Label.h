@@ -32,6 +32,8 @@ public:
     // What the label says as a whole, for screen readers: its caption, or the whole text its
     // caption shows a part of. The listener hears every change of it, once per whole text.
     QString spokenText() const { return m_spoken; }
+    // Set by Accessibility::expose, which tells screen readers of each change (and announces
+    // the message line's).
     using SpokenListener = std::function<void(const QString &before)>;
     void setSpokenListener(SpokenListener listener) { m_spokenListener = std::move(listener); }
 

@@ -55,13 +55,19 @@ public:
     Timer *Timer2 = nullptr;         // the sampler, every 10 ms of a drawing phase
     // Santa's eight pictures: each 500 by 375 at the window's origin and opaque, so of those
     // shown the one stacked highest is what the child sees. They are built, and so stacked
-    // bottom to top, as 8, 7, 6, 5, 2, 3, 4, 1, the order the window has always had. What
-    // matters in it: Image1 lies on top, where it takes the pointer over the picture whenever
-    // it shows, and a talk or wobble frame shows only while Image1 is hidden.
+    // bottom to top, as 8, 7, 6, 5, 2, 3, 4, 1, the order the window has always had. It
+    // matters in four places:
+    // - Image1 lies on top, where it takes the pointer over the picture whenever it shows
+    //   (image1TopmostAt), and a talk or wobble frame shows only while Image1 is hidden;
+    // - a repaint draws a picture and the shown ones above it (Surface::repaintItem);
+    // - all eight start shown, so the first talk's first frames show Image4, the wide-open
+    //   mouth, above Image2 and Image3 until it has been hidden once, as they always have
+    //   (tests/animation/tst_talk.cpp);
+    // - only hiding Image8, the bottom one, fills in the grey behind (Surface::eraseWhenHidden).
     Picture *Image1 = nullptr;        // at rest, mouth closed: the template the child traces
-    Picture *Image2 = nullptr;        // talking, mouth slightly open
-    Picture *Image3 = nullptr;        // talking, mouth half open
-    Picture *Image4 = nullptr;        // talking, mouth wide open
+    Picture *Image2 = nullptr;        // talking, mouth slightly open (santa_render's Slit)
+    Picture *Image3 = nullptr;        // talking, mouth half open (Open)
+    Picture *Image4 = nullptr;        // talking, mouth wide open (Round)
     Picture *Image5 = nullptr;        // rocking, head turned a little to the viewer's left
     Picture *Image6 = nullptr;        // rocking, the same turn about twice as far
     Picture *Image7 = nullptr;        // rocking, head turned a little to the viewer's right
