@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -31,10 +32,20 @@ public:
     // The window a later start brings to the front.
     void setWindow(QWidget *window);
 
-    // Shows, raises and activates the window, as a later start asks.
+    // Calls closer together than this bring the window forward once: a launcher that asks
+    // again and again must not keep the window manager busy, nor take the focus from a click.
+    static constexpr int CalmMs = 500;
+
+    // True when bringToFront() would do something now: there is a window, it is not the active
+    // one already (the active window is on top here), and it was not brought forward in the
+    // last CalmMs.
+    bool bringsForward() const;
+
+    // Shows, raises and activates the window, as a later start asks, where bringsForward().
     void bringToFront();
 
 private:
     QPointer<QWidget> m_window;
+    QElapsedTimer m_broughtForward;
     bool m_handedOver = false;
 };
