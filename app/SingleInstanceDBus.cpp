@@ -2,16 +2,32 @@
 #include "app/SingleInstance.h"
 
 #include "app/DesktopId.h"
+#include "app/StartupNotificationX11.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QVariantMap>
+
+#include <cstdlib>
 
 namespace {
 
 const QString Interface = QStringLiteral("org.freedesktop.Application");
+
+// The platform data's keys this program reads: what org.freedesktop.Application names, and
+// when a start of this program asked, on the machine's monotonic clock.
+const QString StartupIdKey = QStringLiteral("desktop-startup-id");
+const QString ActivationTokenKey = QStringLiteral("activation-token");
+const QString AskedAtKey = QStringLiteral("de.bartkringel.asked-at-ms");
+
+// A startup id or an activation token is a few dozen bytes; a longer one is not a
+// launcher's, and is ignored rather than kept.
+constexpr qsizetype MaxIdBytes = 4096;
 
 // The object path of a bus name, as org.freedesktop.Application wants it:
 // de.bartkringel.Bartkringel is served at /de/bartkringel/Bartkringel.
@@ -20,15 +36,40 @@ QString objectPath()
     return QLatin1Char('/') + QString(DesktopId).replace(QLatin1Char('.'), QLatin1Char('/'));
 }
 
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// A variable of the environment this start was given. Qt's xcb plugin (6.4 and 6.8) takes
+// DESKTOP_STARTUP_ID out of the environment as the application connects, before this start
+// knows whether it hands over; the environment the process was started with still has it.
+QByteArray launchEnvironment(const QByteArray &name)
+{
+    QFile environment(QStringLiteral("/proc/self/environ"));
+    if (!environment.open(QIODevice::ReadOnly))
+        return qgetenv(name.constData());
+    const QByteArray prefix = name + '=';
+    for (const QByteArray &entry : environment.readAll().split('\0')) {
+        if (entry.startsWith(prefix))
+            return entry.mid(prefix.size());
+    }
+    return {};
+}
+
 // What the launcher handed this start to pass on: the startup notification's id on X11 and
-// the activation token on Wayland, with which the running window may take the focus.
+// the activation token on Wayland, with which the running window may take the focus; and
+// when it asked, so that the running one can tell a call this start gave up on.
 QVariantMap platformData()
 {
     QVariantMap data;
-    if (const QString id = qEnvironmentVariable("DESKTOP_STARTUP_ID"); !id.isEmpty())
-        data.insert(QStringLiteral("desktop-startup-id"), id);
-    if (const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN"); !token.isEmpty())
-        data.insert(QStringLiteral("activation-token"), token);
+    if (const QByteArray id = launchEnvironment("DESKTOP_STARTUP_ID"); !id.isEmpty())
+        data.insert(StartupIdKey, QString::fromUtf8(id));
+    if (const QByteArray token = launchEnvironment("XDG_ACTIVATION_TOKEN"); !token.isEmpty())
+        data.insert(ActivationTokenKey, QString::fromUtf8(token));
+    QElapsedTimer now;
+    now.start();
+    data.insert(AskedAtKey, now.msecsSinceReference());
     return data;
 }
 
@@ -38,6 +79,34 @@ bool askRunningToActivate(QDBusConnection &bus)
         QDBusMessage::createMethodCall(DesktopId, objectPath(), Interface, QStringLiteral("Activate"));
     call << platformData();
     return bus.call(call, QDBus::Block, SingleInstance::AnswerTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
+// A startup id or token from the platform data, or nothing where it is missing or too long.
+QByteArray launcherId(const QVariantMap &platformData, const QString &key)
+{
+    const auto found = platformData.constFind(key);
+    if (found == platformData.constEnd())
+        return {};
+    const QString value = found->toString();
+    if (value.size() > MaxIdBytes)
+        return {};
+    const QByteArray bytes = value.toUtf8();
+    return bytes.size() > MaxIdBytes ? QByteArray() : bytes;
+}
+
+// True when a start of this program asked longer ago than it waits for the answer: it has
+// opened a window of its own by now (this one was stopped, say), and the person is at that
+// one. Calls that do not say when they were asked (a launcher's) are answered.
+bool givenUp(const QVariantMap &platformData)
+{
+    const auto found = platformData.constFind(AskedAtKey);
+    if (found == platformData.constEnd())
+        return false;
+    bool isNumber = false;
+    const qint64 askedAt = found->toLongLong(&isNumber);
+    QElapsedTimer now;
+    now.start();
+    return isNumber && now.msecsSinceReference() - askedAt > SingleInstance::AnswerTimeoutMs;
 }
 
 // org.freedesktop.Application on the program's object. Santa opens no files and has no
@@ -64,12 +133,24 @@ private:
     // platformData as org.freedesktop.Application passes it.
     void bringToFront(const QVariantMap &platformData)
     {
-        // Qt's Wayland plugin hands the compositor the token from the environment when the
-        // window asks to be activated.
-        if (const QString token = platformData.value(QStringLiteral("activation-token")).toString();
-            !token.isEmpty())
-            qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+        // The launcher's busy cursor ends either way: the window it waits for is there.
+        if (!onWayland())
+            endStartupSequence(launcherId(platformData, StartupIdKey));
+        if (givenUp(platformData) || !m_instance.bringsForward())
+            return;
+        const QByteArray token = onWayland() ? launcherId(platformData, ActivationTokenKey) : QByteArray();
+        if (token.isEmpty()) {
+            m_instance.bringToFront();
+            return;
+        }
+        // Qt's Wayland plugin (6.4 and 6.8) hands the compositor XDG_ACTIVATION_TOKEN from the
+        // environment as the window asks to be activated, within bringToFront(), and takes it
+        // out again. The variable points into this string for that while: glibc keeps a copy
+        // of every value setenv() (and qputenv()) was ever given.
+        QByteArray variable = "XDG_ACTIVATION_TOKEN=" + token;
+        ::putenv(variable.data());
         m_instance.bringToFront();
+        qunsetenv("XDG_ACTIVATION_TOKEN"); // where the plugin did not take it
     }
 
     SingleInstance &m_instance;
@@ -90,11 +171,14 @@ SingleInstance::SingleInstance(QObject *parent) : QObject(parent)
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claimed =
         bus.interface()->registerService(DesktopId, QDBusConnectionInterface::DontQueueService,
                                          QDBusConnectionInterface::DontAllowReplacement);
-    if (claimed.isValid() && claimed.value() == QDBusConnectionInterface::ServiceNotRegistered) {
-        bus.unregisterObject(objectPath());
-        // Where the running one does not answer, this start opens a window of its own.
-        m_handedOver = askRunningToActivate(bus);
-    }
+    if (!claimed.isValid() || claimed.value() != QDBusConnectionInterface::ServiceNotRegistered)
+        return;
+    m_handedOver = askRunningToActivate(bus);
+    // Where the running one does not answer, this start opens a window of its own, and waits
+    // in line for the name: once the other has ended, later starts come to this one.
+    if (!m_handedOver)
+        bus.interface()->registerService(DesktopId, QDBusConnectionInterface::QueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
 }
 
 #include "SingleInstanceDBus.moc"
