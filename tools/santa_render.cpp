@@ -120,32 +120,6 @@ std::uint8_t toByte(double v)
     return std::uint8_t(std::lround(std::clamp(v, 0.0, 255.0)));
 }
 
-// Each icon pixel is the mean of factor x factor master pixels. Colour is weighted by
-// coverage, so Santa's edges fade out in his own colour, not the frames' green.
-std::vector<std::uint8_t> reduce(const Picture &master, int factor)
-{
-    const int size = master.width / factor;
-    std::vector<std::uint8_t> rgba;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            Vec3 colour;
-            double coverage = 0;
-            for (int sy = y * factor; sy < (y + 1) * factor; ++sy)
-                for (int sx = x * factor; sx < (x + 1) * factor; ++sx) {
-                    const std::size_t i = master.index(sx, sy);
-                    colour = colour + master.surface[i] * master.coverage[i];
-                    coverage += master.coverage[i];
-                }
-            const std::uint8_t alpha = toByte(255 * coverage / (factor * factor));
-            if (alpha == 0)
-                colour = Vec3{};
-            else
-                colour = colour * (1.0 / coverage);
-            rgba.insert(rgba.end(), {toByte(colour.x), toByte(colour.y), toByte(colour.z), alpha});
-        }
-    return rgba;
-}
-
 // The small icons are Santa at a few pixels, each size framed by eye. At 16, 22 and 24 the
 // square is tighter, on the face under the cap, the brim and the top of the beard, so that
 // these read: the floppy tip and the beard's point go over the edge. At 32 and 48 the whole
@@ -175,7 +149,8 @@ struct IconPixel {
     double alpha;
 };
 
-// As reduce, before rounding to bytes.
+// Each icon pixel is the mean of factor x factor master pixels. Colour is weighted by
+// coverage, so Santa's edges fade out in his own colour, not the frames' green.
 std::vector<IconPixel> average(const Picture &master, int factor)
 {
     const int size = master.width / factor;
@@ -194,6 +169,18 @@ std::vector<IconPixel> average(const Picture &master, int factor)
                 {coverage > 0 ? colour * (1.0 / coverage) : Vec3{}, coverage / (factor * factor)});
         }
     return pixels;
+}
+
+// Icon pixels as RGBA bytes, not premultiplied; a pixel that rounds to transparent is black.
+std::vector<std::uint8_t> toRgba(const std::vector<IconPixel> &pixels)
+{
+    std::vector<std::uint8_t> rgba;
+    for (const IconPixel &p : pixels) {
+        const std::uint8_t alpha = toByte(255 * p.alpha);
+        const Vec3 c = alpha == 0 ? Vec3{} : p.colour;
+        rgba.insert(rgba.end(), {toByte(c.x), toByte(c.y), toByte(c.z), alpha});
+    }
+    return rgba;
 }
 
 // Unsharp masking over Santa alone: each pixel moves away from the mean of its eight
@@ -235,15 +222,10 @@ std::vector<std::uint8_t> smallIcon(const SmallIcon &icon)
     Picture master(masterSide, masterSide, icon.centreX - icon.side / 2, icon.centreY - icon.side / 2,
                    icon.side / masterSide);
     render(Pose{}, master);
-    const std::vector<IconPixel> pixels =
-        sharpened(average(master, SmallOversample), icon.size, icon.sharpen);
-    std::vector<std::uint8_t> rgba;
-    for (const IconPixel &p : pixels) {
-        const std::uint8_t alpha = toByte(255 * crispAlpha(p.alpha));
-        const Vec3 c = alpha == 0 ? Vec3{} : p.colour;
-        rgba.insert(rgba.end(), {toByte(c.x), toByte(c.y), toByte(c.z), alpha});
-    }
-    return rgba;
+    std::vector<IconPixel> pixels = sharpened(average(master, SmallOversample), icon.size, icon.sharpen);
+    for (IconPixel &p : pixels)
+        p.alpha = crispAlpha(p.alpha);
+    return toRgba(pixels);
 }
 
 bool renderIcons(const std::string &folder)
@@ -264,7 +246,7 @@ bool renderIcons(const std::string &folder)
         }
     };
     for (const int size : IconSizes)
-        save(size, reduce(master, IconMaster / size));
+        save(size, toRgba(average(master, IconMaster / size)));
     for (const SmallIcon &icon : SmallIcons)
         save(icon.size, smallIcon(icon));
     return ok;
