@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders Santa's eight frames and writes them as image1.bmp .. image8.bmp into a folder, and
 // the same at twice the size as image1@2x.bmp .. image8@2x.bmp; with --icons, his head alone
-// on a transparent square as santa-64.png, santa-128.png and santa-256.png instead.
+// on a transparent square as santa-16.png .. santa-256.png, every size of the menu icons,
+// instead.
 // The pictures in assets/pictures and packaging/icons are this program's output; a test keeps
 // them in step.
 #include "BmpFile.h"
@@ -119,12 +120,41 @@ std::uint8_t toByte(double v)
     return std::uint8_t(std::lround(std::clamp(v, 0.0, 255.0)));
 }
 
+// The small icons are Santa at a few pixels, each size framed by eye. At 16, 22 and 24 the
+// square is tighter, on the face under the cap, the brim and the top of the beard, so that
+// these read: the floppy tip and the beard's point go over the edge. At 32 and 48 the whole
+// head fits as in the large icons, half a pixel higher, where each eye falls on a pixel of its
+// own instead of two half-dark ones. Each is rendered anew at its own size, averaged without
+// rounding, sharpened and its outline snapped to the pixel grid.
+struct SmallIcon {
+    int size;
+    double centreX, centreY, side; // the square, in model pixels
+    double sharpen;                // how much of a pixel's difference from its neighbours is added again
+};
+constexpr SmallIcon SmallIcons[] = {
+    {16, 300, 150, 260, 1.5},
+    {22, 298, 153, 270, 1.2},
+    {24, 298, 155, 280, 1.1},
+    {32, IconCentreX, IconCentreY - IconSide / 64, IconSide, 0.8},
+    {48, IconCentreX, IconCentreY - IconSide / 96, IconSide, 0.5},
+};
+// Each small icon pixel averages this many by this many master pixels.
+constexpr int SmallOversample = 16;
+// Outline pixels covered less than this vanish, more than SolidCoverage become opaque.
+constexpr double EmptyCoverage = 0.35;
+constexpr double SolidCoverage = 0.65;
+
+struct IconPixel {
+    Vec3 colour;
+    double alpha;
+};
+
 // Each icon pixel is the mean of factor x factor master pixels. Colour is weighted by
 // coverage, so Santa's edges fade out in his own colour, not the frames' green.
-std::vector<std::uint8_t> reduce(const Picture &master, int factor)
+std::vector<IconPixel> average(const Picture &master, int factor)
 {
     const int size = master.width / factor;
-    std::vector<std::uint8_t> rgba;
+    std::vector<IconPixel> pixels;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             Vec3 colour;
@@ -135,14 +165,67 @@ std::vector<std::uint8_t> reduce(const Picture &master, int factor)
                     colour = colour + master.surface[i] * master.coverage[i];
                     coverage += master.coverage[i];
                 }
-            const std::uint8_t alpha = toByte(255 * coverage / (factor * factor));
-            if (alpha == 0)
-                colour = Vec3{};
-            else
-                colour = colour * (1.0 / coverage);
-            rgba.insert(rgba.end(), {toByte(colour.x), toByte(colour.y), toByte(colour.z), alpha});
+            pixels.push_back(
+                {coverage > 0 ? colour * (1.0 / coverage) : Vec3{}, coverage / (factor * factor)});
         }
+    return pixels;
+}
+
+// Icon pixels as RGBA bytes, not premultiplied; a pixel that rounds to transparent is black.
+std::vector<std::uint8_t> toRgba(const std::vector<IconPixel> &pixels)
+{
+    std::vector<std::uint8_t> rgba;
+    for (const IconPixel &p : pixels) {
+        const std::uint8_t alpha = toByte(255 * p.alpha);
+        const Vec3 c = alpha == 0 ? Vec3{} : p.colour;
+        rgba.insert(rgba.end(), {toByte(c.x), toByte(c.y), toByte(c.z), alpha});
+    }
     return rgba;
+}
+
+// Unsharp masking over Santa alone: each pixel moves away from the mean of its eight
+// neighbours, weighted by their alpha, so the eyes and nose stand out against the skin and
+// no dark seam comes in from the transparent border.
+std::vector<IconPixel> sharpened(const std::vector<IconPixel> &pixels, int size, double amount)
+{
+    std::vector<IconPixel> out = pixels;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Vec3 sum;
+            double weight = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= size || ny >= size)
+                        continue;
+                    const IconPixel &n = pixels[std::size_t(ny) * size + nx];
+                    sum = sum + n.colour * n.alpha;
+                    weight += n.alpha;
+                }
+            IconPixel &p = out[std::size_t(y) * size + x];
+            if (weight > 0 && p.alpha > 0)
+                p.colour = p.colour + (p.colour - sum * (1.0 / weight)) * amount;
+        }
+    return out;
+}
+
+// The outline snapped to whole pixels: mostly covered pixels become opaque, mostly empty ones
+// vanish, and only the ones in between keep a part.
+double crispAlpha(double alpha)
+{
+    return std::clamp((alpha - EmptyCoverage) / (SolidCoverage - EmptyCoverage), 0.0, 1.0);
+}
+
+std::vector<std::uint8_t> smallIcon(const SmallIcon &icon)
+{
+    const int masterSide = icon.size * SmallOversample;
+    Picture master(masterSide, masterSide, icon.centreX - icon.side / 2, icon.centreY - icon.side / 2,
+                   icon.side / masterSide);
+    render(Pose{}, master);
+    std::vector<IconPixel> pixels = sharpened(average(master, SmallOversample), icon.size, icon.sharpen);
+    for (IconPixel &p : pixels)
+        p.alpha = crispAlpha(p.alpha);
+    return toRgba(pixels);
 }
 
 bool renderIcons(const std::string &folder)
@@ -155,13 +238,17 @@ bool renderIcons(const std::string &folder)
         return false;
     }
     bool ok = true;
-    for (const int size : IconSizes) {
+    auto save = [&](int size, const std::vector<std::uint8_t> &rgba) {
         const std::string path = folder + "/santa-" + std::to_string(size) + ".png";
-        if (!writeFile(path, encodePng(reduce(master, IconMaster / size), size, size))) {
+        if (!writeFile(path, encodePng(rgba, size, size))) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             ok = false;
         }
-    }
+    };
+    for (const int size : IconSizes)
+        save(size, toRgba(average(master, IconMaster / size)));
+    for (const SmallIcon &icon : SmallIcons)
+        save(icon.size, smallIcon(icon));
     return ok;
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The rendered icons the build installs at 64, 128 and 256 pixels (packaging/icons, made by
-// tools/santa_render): Santa's whole head centred on a transparent square with a margin, its
+// The rendered icons the build installs (packaging/icons, made by tools/santa_render). At 64,
+// 128 and 256 pixels: Santa's whole head centred on a transparent square with a margin, its
 // edges anti-aliased in his own colours, and all three the same picture. Software centres
 // show these sizes, so a clipped bobble or a green or black seam would be seen first here.
-// The Windows icon file the build writes beside the menu icons holds the same pictures.
+// At 16 to 48, the sizes of menus and panels, the same Santa fitted to the pixel grid: his
+// face reads, and his outline is crisp. Every menu icon is the rendered one of its size, and
+// the Windows icon file the build writes beside them holds the same pictures.
 
 #include <QImage>
 #include <QImageReader>
@@ -36,6 +38,33 @@ bool isPartial(QRgb c)
     return qAlpha(c) > 0 && qAlpha(c) < 255;
 }
 
+// The colours of Santa's features, loosely, on opaque pixels: the cap's and the nose's red,
+// the fur's white, and the eyes' dark.
+bool isRed(QRgb c)
+{
+    return qAlpha(c) == 255 && qRed(c) > 150 && qRed(c) > 2 * qGreen(c) && qRed(c) > 2 * qBlue(c);
+}
+
+bool isWhite(QRgb c)
+{
+    return qAlpha(c) == 255 && std::min({qRed(c), qGreen(c), qBlue(c)}) > 190;
+}
+
+bool isDark(QRgb c)
+{
+    return qAlpha(c) == 255 && std::max({qRed(c), qGreen(c), qBlue(c)}) < 100;
+}
+
+// How many pixels of rows first..last (exclusive) satisfy test.
+int count(const QImage &image, int first, int last, bool (*test)(QRgb))
+{
+    int n = 0;
+    for (int y = first; y < last; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += test(image.pixel(x, y));
+    return n;
+}
+
 } // namespace
 
 class IconTest : public QObject
@@ -49,6 +78,10 @@ private slots:
     void edgesInSantasColours();
     void sizesAgree_data();
     void sizesAgree();
+    void smallFaceReads_data();
+    void smallFaceReads();
+    void menuIconsRendered_data();
+    void menuIconsRendered();
     void windowsIcon_data();
     void windowsIcon();
 };
@@ -141,6 +174,64 @@ void IconTest::sizesAgree()
             QVERIFY2(std::abs(g - qGreen(c) * a) <= 2, qPrintable(where));
             QVERIFY2(std::abs(b - qBlue(c) * a) <= 2, qPrintable(where));
         }
+}
+
+void IconTest::smallFaceReads_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {16, 22, 24, 32, 48})
+        QTest::addRow("%d", size) << size;
+}
+
+// At a menu's sizes Santa is a few pixels, yet his face reads: the red cap on top, the white
+// fur of brim and beard below, two dark eyes apart in the middle band with the red nose
+// between them. The outline is sharp rather than blurred: fewer half-covered pixels than the
+// two per row the large icons' anti-aliasing has at least.
+void IconTest::smallFaceReads()
+{
+    QFETCH(int, size);
+    const QImage image = icon(size);
+    QCOMPARE(image.size(), QSize(size, size));
+    const int third = size / 3;
+    QVERIFY(count(image, 0, third, isRed) >= third * size / 6);
+    QVERIFY(count(image, 2 * third, size, isWhite) >= (size - 2 * third) * size / 8);
+
+    int leftEye = size, rightEye = -1;
+    for (int y = third; y < 2 * third; ++y)
+        for (int x = 0; x < size; ++x)
+            if (isDark(image.pixel(x, y))) {
+                leftEye = std::min(leftEye, x);
+                rightEye = std::max(rightEye, x);
+            }
+    QVERIFY2(rightEye - leftEye >= size / 8,
+             qPrintable(QStringLiteral("eyes at %1 and %2").arg(leftEye).arg(rightEye)));
+    bool nose = false;
+    for (int y = third; y < 2 * third; ++y)
+        for (int x = leftEye; x <= rightEye; ++x)
+            nose = nose || isRed(image.pixel(x, y));
+    QVERIFY(nose);
+
+    int partial = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            partial += isPartial(image.pixel(x, y));
+    QVERIFY2(partial < 2 * size, qPrintable(QStringLiteral("%1 half-covered pixels").arg(partial)));
+}
+
+void IconTest::menuIconsRendered_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("%d", size) << size;
+}
+
+// Whatever icon size the desktop picks, its menu shows the same Santa: each installed icon is
+// the rendered one of that size, pixel for pixel.
+void IconTest::menuIconsRendered()
+{
+    QFETCH(int, size);
+    const QImage menu(QStringLiteral(BUILT_ICON_FOLDER "/%1x%1.png").arg(size));
+    QCOMPARE(menu.convertToFormat(QImage::Format_ARGB32), icon(size));
 }
 
 void IconTest::windowsIcon_data()
