@@ -26,7 +26,7 @@ class ZeroClock final : public Clock
 public:
     void startTimeline() override {}
     void pause(int) override {}
-    Timer *createTimer(int intervalMilliseconds, QObject *parent) override
+    Timer *createTimer(int intervalMilliseconds, Beat, QObject *parent) override
     {
         return new SilentTimer(intervalMilliseconds, parent);
     }

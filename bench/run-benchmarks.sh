@@ -3,13 +3,14 @@
 # Runs every benchmark and probe against an existing build on a private Xvfb and prints a
 # table of figures. Builds nothing.
 #
-# Usage: bench/run-benchmarks.sh BUILD_DIR [startup|instructions]     (e.g. bench/run-benchmarks.sh build)
+# Usage: bench/run-benchmarks.sh BUILD_DIR [startup|instructions|wakeups]   (e.g. bench/run-benchmarks.sh build)
 #   startup:      only the start-up and memory figures (STARTUP_RUNS runs each, 21 unless set).
 #   instructions: only start-up in instructions under callgrind, with the window's checksum.
+#   wakeups:      only the wake-ups, at rest (WAKEUP_SECONDS each, 20 unless set) and drawing.
 set -euo pipefail
 
-[ $# -eq 1 ] || { [ $# -eq 2 ] && [[ $2 =~ ^(startup|instructions)$ ]]; } ||
-    { echo "usage: $0 BUILD_DIR [startup|instructions]" >&2; exit 2; }
+[ $# -eq 1 ] || { [ $# -eq 2 ] && [[ $2 =~ ^(startup|instructions|wakeups)$ ]]; } ||
+    { echo "usage: $0 BUILD_DIR [startup|instructions|wakeups]" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 only=${2:-}
 program=$build/bartkringel
@@ -27,6 +28,7 @@ done
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 app_pid=
+wm_pid=
 runtime_dir=$(mktemp -d)
 end_process() {
     kill "$1" 2>/dev/null || return 0
@@ -34,6 +36,7 @@ end_process() {
 }
 cleanup() {
     [ -z "$app_pid" ] || end_process "$app_pid"
+    [ -z "$wm_pid" ] || end_process "$wm_pid"
     end_process "$xvfb_pid"
     rm -rf "$runtime_dir"
 }
@@ -51,10 +54,11 @@ calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p"; } # value of key=value in a line
 log() { echo "... $*" >&2; }
 
-start_program() {
-    "$program" >/dev/null 2>&1 &
+start_program() { # [BINARY TITLE]: the program unless told
+    local binary=${1:-$program} title=${2:-Bartkringel}
+    "$binary" >/dev/null 2>&1 &
     app_pid=$!
-    window=$(timeout 10 xdotool search --sync --name '^Bartkringel$' | head -n 1)
+    window=$(timeout 10 xdotool search --sync --name "^$title\$" | head -n 1)
 }
 stop_program() {
     end_process "$app_pid"
@@ -64,6 +68,76 @@ stop_program() {
 switches() {
     cat /proc/"$app_pid"/task/*/status |
         awk '/^(non)?voluntary_ctxt_switches:/ { sum += $2 } END { print sum }'
+}
+# Waits for a quiet second (at most one switch), for at most idle_wait_s: the first paint,
+# the warm-up job after it and the program's first second are over by then.
+idle_wait_s=15
+wait_until_idle() {
+    local before after
+    for _ in $(seq "$idle_wait_s"); do
+        before=$(switches); sleep 1; after=$(switches)
+        [ $((after - before)) -le 1 ] && return 0
+    done
+    log "$1 never had a quiet second in $idle_wait_s s"
+}
+# Sets rest_rate to the context switches per second of BINARY with its window TITLE at rest,
+# over wakeup_seconds.
+wakeup_seconds=${WAKEUP_SECONDS:-20}
+rest_rate=
+rate_at_rest() {
+    local before after
+    start_program "$1" "$2"
+    wait_until_idle "$2"
+    before=$(switches); sleep "$wakeup_seconds"; after=$(switches)
+    stop_program
+    rest_rate=$(calc %.2f "($after - $before) / $wakeup_seconds")
+}
+# openbox with its default configuration, read from the private runtime folder.
+start_openbox() {
+    XDG_CONFIG_HOME=$runtime_dir/config openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    echo "openbox did not take the screen" >&2
+    exit 1
+}
+stop_openbox() {
+    end_process "$wm_pid"
+    wm_pid=
+}
+
+# Wake-ups at rest, against the bare window, without a window manager and under openbox;
+# and during a drawing phase for comparison.
+wakeups_section() {
+    local program_rate with_wm where phase_rate x y geometry before after
+    log "wake-ups: ${wakeup_seconds} s at rest for each program, bare and under openbox; 10 s in a drawing phase"
+    section "Wake-ups (context switches of all threads per second)"
+    for with_wm in no yes; do
+        [ "$with_wm" = no ] || start_openbox
+        rate_at_rest "$program" Bartkringel
+        program_rate=$rest_rate
+        rate_at_rest "$tools/bare_window" Bare
+        [ "$with_wm" = no ] || stop_openbox
+        where=$([ "$with_wm" = no ] && echo "no window manager" || echo openbox)
+        row "at rest, $where [1/s]" "$program_rate" "over $wakeup_seconds s; goal <= 0.2"
+        row "bare_window at rest, $where [1/s]" "$rest_rate" "the yardstick"
+    done
+    start_program "$program" Bartkringel
+    wait_until_idle Bartkringel
+    xdotool windowfocus --sync "$window"
+    xdotool key Return
+    sleep 10.5 # the talk, after which "Mal mich!" is offered
+    geometry=$(xwininfo -id "$window")
+    x=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$geometry")
+    y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$geometry")
+    xdotool mousemove $((x + 136)) $((y + 390)) click 1
+    sleep 1
+    before=$(switches); sleep 10; after=$(switches)
+    phase_rate=$(calc %.1f "($after - $before) / 10")
+    stop_program
+    row "drawing phase [1/s]" "$phase_rate" "over 10 s, for comparison; client origin ($x,$y)"
 }
 
 # --- 1. Start-up in instructions: unlike wall time, the counts do not move with the machine's
@@ -99,6 +173,11 @@ instructions_section() {
     row "bare_window [instructions]" "$bare_count" "window checksum $bare_sum"
     row "instructions ratio" "$(calc %.2f "$prog_count / $bare_count")" "goal <= $goal"
 }
+if [ "$only" = wakeups ]; then
+    wakeups_section
+    printf '%s\n' "${rows[@]}"
+    exit 0
+fi
 if [ "$only" != startup ]; then
     instructions_section 1
     instructions_section 2
@@ -212,25 +291,6 @@ row "max latency [ms]" "$(field max_ms <<<"$ping_out")" "goal < 100"
 row "pings lost" "$(field lost <<<"$ping_out")"
 row "talk frames seen while pinging" "$(field frames_seen <<<"$ping_out")" "> 1: the talk was running"
 
-# --- 6. Wake-ups when idle and during a drawing phase. ---
-log "wake-ups: 10 s idle, 10 s in a drawing phase"
-start_program
-sleep 2
-before=$(switches); sleep 10; after=$(switches)
-idle_rate=$(calc %.1f "($after - $before) / 10")
-xdotool windowfocus --sync "$window"
-xdotool key Return
-sleep 10.5 # the talk, after which "Mal mich!" is offered
-geometry=$(xwininfo -id "$window")
-x=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$geometry")
-y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$geometry")
-xdotool mousemove $((x + 136)) $((y + 390)) click 1
-sleep 1
-before=$(switches); sleep 10; after=$(switches)
-phase_rate=$(calc %.1f "($after - $before) / 10")
-stop_program
-section "Wake-ups (context switches of all threads per second, over 10 s)"
-row "idle [1/s]" "$idle_rate" "goal <= 2"
-row "drawing phase [1/s]" "$phase_rate" "for comparison; client origin ($x,$y)"
-
+# --- 6. Wake-ups. ---
+wakeups_section
 printf '%s\n' "${rows[@]}"

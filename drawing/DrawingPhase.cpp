@@ -47,16 +47,23 @@ void TForm1::MalmalClick()
     tellTimeLeft(*this, Restzeit);
 }
 
+// Outside a phase there is nothing to count, and the countdown's beat rests so that nothing
+// wakes the program. It beats from the start, as the window always had it, and again from
+// each handler on (TForm1's constructor tells why), on the same rhythm, until a tick finds
+// no phase.
 void TForm1::Timer1Timer()
 {
-    if (!Malphase)
+    if (!Malphase) {
+        Timer1->setEnabled(false);
         return;
+    }
     --Restzeit;
     Label6->setCaption(QString::number(Restzeit));
     tellTimeLeft(*this, Restzeit);
     if (Restzeit != 0)
         return;
     Malphase = false;
+    Timer1->setEnabled(false);
     Timer2->setEnabled(false);
     Lower(Malmal);
     Raise(Lassehen);

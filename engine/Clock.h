@@ -19,6 +19,16 @@ public:
     // Waits for the given time while the event loop keeps answering the window system.
     virtual void pause(int milliseconds) = 0;
 
+    // Where the ticks of an enabled timer fall.
+    enum class Beat {
+        // The first an interval after the timer is enabled, then one every interval.
+        FromEnabling,
+        // On the beats of a rhythm that started with the timer and runs on while it is
+        // disabled: enabled again, it ticks at that rhythm's next beat. Disabled, it wakes
+        // nobody.
+        Free,
+    };
+
     // A timer owned by parent, enabled from the start.
-    virtual Timer *createTimer(int intervalMilliseconds, QObject *parent) = 0;
+    virtual Timer *createTimer(int intervalMilliseconds, Beat beat, QObject *parent) = 0;
 };

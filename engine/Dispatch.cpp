@@ -45,8 +45,11 @@ Dispatch::Dispatch(QWidget &window, Clock &clock, Reporter report)
 
 void Dispatch::run(const Handler &handler)
 {
-    if (m_depth++ == 0)
+    if (m_depth++ == 0) {
         m_clock.startTimeline();
+        if (m_beforeHandler)
+            guard(m_beforeHandler);
+    }
     guard(handler);
     if (--m_depth > 0)
         return;

@@ -49,6 +49,9 @@ public:
 
     bool isBusy() const { return m_depth > 0; }
 
+    // Called as the outermost handler begins.
+    void setBeforeHandler(Handler beforeHandler) { m_beforeHandler = std::move(beforeHandler); }
+
     // Called once the outermost handler has returned, before held input is delivered.
     void setAfterHandler(Handler afterHandler) { m_afterHandler = std::move(afterHandler); }
 
@@ -70,6 +73,7 @@ private:
     QWidget &m_window;
     Clock &m_clock;
     Reporter m_report;
+    Handler m_beforeHandler;
     Handler m_afterHandler;
     int m_depth = 0;
     std::deque<HeldInput> m_held;

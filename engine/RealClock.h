@@ -15,7 +15,7 @@ public:
 
     void startTimeline() override;
     void pause(int milliseconds) override;
-    Timer *createTimer(int intervalMilliseconds, QObject *parent) override;
+    Timer *createTimer(int intervalMilliseconds, Beat beat, QObject *parent) override;
 
 private:
     QElapsedTimer m_elapsed;

@@ -3,9 +3,9 @@
 
 #include <QObject>
 
-// A ticking timer of the window (the countdown and the sampler). It ticks while enabled;
-// enabling an enabled timer changes nothing, so its beat keeps running free. Made by a
-// Clock: real QTimers in the program, virtual ones in the tests.
+// A ticking timer of the window (the countdown and the sampler). It ticks while enabled, on
+// the beats its Clock::Beat sets; enabling an enabled timer changes nothing. Made by a Clock:
+// real QTimers in the program, virtual ones in the tests.
 class Timer : public QObject
 {
     Q_OBJECT

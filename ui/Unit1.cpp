@@ -94,6 +94,10 @@ TForm1::TForm1(Clock &clock, Trace &trace, Reporter reportFailure)
     createControls();
     Accessibility::expose(*this);
     connectHandlers();
+    // A beat that falls while a handler runs is held and fires after it, behind the input
+    // held with it: a held click on "Mal mich!" starts a phase that this beat then counts.
+    // So the countdown beats while anything runs, and rests once a beat finds no phase.
+    m_dispatch.setBeforeHandler([this] { Timer1->setEnabled(true); });
     m_dispatch.setAfterHandler([this] { m_surface.paintMarked(); });
     m_dispatch.guard([this] { FormCreate(); });
     m_surface.repaintAll();
@@ -159,8 +163,10 @@ void TForm1::createButtons()
 
 void TForm1::createTimers()
 {
-    Timer1 = m_clock.createTimer(CountdownIntervalMs, this);
-    Timer2 = m_clock.createTimer(SamplerIntervalMs, this);
+    // The countdown keeps the rhythm of the program's start: a phase's first second lasts up
+    // to a second, however the click fell.
+    Timer1 = m_clock.createTimer(CountdownIntervalMs, Clock::Beat::Free, this);
+    Timer2 = m_clock.createTimer(SamplerIntervalMs, Clock::Beat::FromEnabling, this);
     // The sampler rests outside a drawing phase: what it would count there is never read.
     Timer2->setEnabled(false);
 }

@@ -51,7 +51,7 @@ public:
     QPushButton *Malmal = nullptr;   // the second step, "Mal mich!": the drawing phase
     QPushButton *Lassehen = nullptr; // the third step, "Las mal Sehen!": the replay and the card
     QPushButton *Hallo = nullptr;    // the first step, "Hallo": Santa greets the child
-    Timer *Timer1 = nullptr;         // the countdown, once a second
+    Timer *Timer1 = nullptr;         // the countdown, each second of a drawing phase
     Timer *Timer2 = nullptr;         // the sampler, every 10 ms of a drawing phase
     // Santa's eight pictures: each 500 by 375 at the window's origin and opaque, so of those
     // shown the one stacked highest is what the child sees. They are built, and so stacked

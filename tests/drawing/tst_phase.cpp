@@ -72,6 +72,8 @@ private slots:
     void samplerRestsOutsideAPhase();
     void samplerNeverStoresPastTheLastSlot();
     void countdownStartsAtTheNextBeat();
+    void countdownRestsBetweenPhases_data();
+    void countdownRestsBetweenPhases();
     void countdownHandsOverAtZero();
     void secondPhaseShowsZeroUntilItsFirstTick();
     void restartWipesStrokesAndStartsAtSlotZero();
@@ -157,6 +159,48 @@ void PhaseTest::countdownStartsAtTheNextBeat()
     QCOMPARE(f.form->Label6->caption(), QStringLiteral("40"));
     f.clock.advance(1);
     QCOMPARE(f.form->Label6->caption(), QStringLiteral("39"));
+}
+
+void PhaseTest::countdownRestsBetweenPhases_data()
+{
+    QTest::addColumn<int>("restSeconds");
+    QTest::addColumn<int>("clickPastBeatMs");
+    QTest::addColumn<int>("firstSecondMs");
+    QTest::newRow("just after a beat") << 0 << 1 << 999;
+    QTest::newRow("on a beat") << 0 << 0 << 1000;
+    QTest::newRow("just before a beat") << 0 << 999 << 1;
+    QTest::newRow("after a minute at rest") << 60 << 300 << 700;
+}
+
+// Outside a phase the countdown's timer rests, so that nothing wakes the program at rest; a
+// phase takes up the rhythm of the start again, however long the rest before it was.
+void PhaseTest::countdownRestsBetweenPhases()
+{
+    QFETCH(int, restSeconds);
+    QFETCH(int, clickPastBeatMs);
+    QFETCH(int, firstSecondMs);
+    FormFixture f;
+    f.clock.advance(1000); // the first beat finds no phase
+    QVERIFY(!f.form->Timer1->isEnabled());
+    f.startPhase();
+    QVERIFY(f.form->Timer1->isEnabled());
+    f.finishPhase();
+    QVERIFY(!f.form->Timer1->isEnabled());
+    f.click(f.form->BitBtn2); // a talk raises "Mal mich!" again
+    f.settle();
+    QVERIFY(!f.form->Timer1->isEnabled());
+    // The virtual time started with the window, and so did the countdown's rhythm.
+    const int pastBeat = int(f.clock.now() % 1000);
+    f.clock.advance(restSeconds * 1000 + (clickPastBeatMs - pastBeat + 1000) % 1000);
+    QVERIFY(!f.form->Timer1->isEnabled());
+    f.click(f.form->Malmal);
+    QVERIFY(f.form->Timer1->isEnabled());
+    f.clock.advance(firstSecondMs - 1);
+    QCOMPARE(f.form->Restzeit, 40);
+    f.clock.advance(1);
+    QCOMPARE(f.form->Restzeit, 39);
+    f.clock.advance(1000);
+    QCOMPARE(f.form->Restzeit, 38);
 }
 
 void PhaseTest::countdownHandsOverAtZero()

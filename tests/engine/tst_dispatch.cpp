@@ -4,6 +4,7 @@
 // takes effect when the running sequence ends, and drops what was held before it.
 
 #include "engine/Failure.h"
+#include "engine/Timer.h"
 #include "support/FormFixture.h"
 #include "support/Sequences.h"
 #include "ui/Label.h"
@@ -21,6 +22,7 @@ private slots:
     void keysDuringTalkAreHandledAfterwardsInOrder();
     void heldInputKeepsItsOrderBehindLaterInput();
     void missedTicksFireOnceAfterwards();
+    void phaseStartedByAHeldClickCountsTheBeatMissedMeanwhile();
     void closeDuringTalkClosesAfterIt();
     void inputHeldBehindACloseIsDropped();
     void inputHeldBeforeACloseIsDropped_data();
@@ -99,6 +101,29 @@ void DispatchTest::missedTicksFireOnceAfterwards()
     QCOMPARE(f.form->Restzeit, 38);
     QCOMPARE(f.form->Label6->caption(), QStringLiteral("38"));
     QCOMPARE(f.trace.Zaehler, slotsBefore + 1);
+}
+
+// The countdown rests between phases, yet a beat that falls during a talk is held as it
+// always was: a click on "Mal mich!" held through the talk starts the phase first, and the
+// held beat then counts its first second at once.
+void DispatchTest::phaseStartedByAHeldClickCountsTheBeatMissedMeanwhile()
+{
+    FormFixture f;
+    f.startPhase();
+    f.finishPhase();
+    f.clock.advance(5000);
+    QVERIFY(!f.form->Timer1->isEnabled());
+    int pauses = 0;
+    f.clock.setOnPause([&](int) {
+        if (++pauses == 3)
+            f.click(f.form->Malmal);
+    });
+    f.click(f.form->BitBtn2);
+    QVERIFY(!f.form->Malphase);
+    f.settle();
+    QVERIFY(f.form->Malphase);
+    QCOMPARE(f.form->Restzeit, 39);
+    QCOMPARE(f.form->Label6->caption(), QStringLiteral("39"));
 }
 
 void DispatchTest::closeDuringTalkClosesAfterIt()

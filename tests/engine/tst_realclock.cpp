@@ -18,6 +18,7 @@ class RealClockTest : public QObject
 
 private slots:
     void workBetweenPausesDoesNotLengthenTheSequence();
+    void timerThatCannotStartIsAFailure_data();
     void timerThatCannotStartIsAFailure();
 };
 
@@ -39,14 +40,22 @@ void RealClockTest::workBetweenPausesDoesNotLengthenTheSequence()
     QVERIFY2(ms < 1250, "the pauses drifted by the work between them");
 }
 
+void RealClockTest::timerThatCannotStartIsAFailure_data()
+{
+    QTest::addColumn<Clock::Beat>("beat");
+    QTest::newRow("from enabling") << Clock::Beat::FromEnabling;
+    QTest::newRow("free") << Clock::Beat::Free;
+}
+
 // Timers need an event loop; a thread without one cannot have them.
 void RealClockTest::timerThatCannotStartIsAFailure()
 {
+    QFETCH(Clock::Beat, beat);
     QString message;
     std::thread([&] {
         try {
             RealClock clock;
-            delete clock.createTimer(10, nullptr);
+            delete clock.createTimer(10, beat, nullptr);
         } catch (const Failure &failure) {
             message = QString::fromStdString(failure.what());
         }

@@ -10,16 +10,19 @@ class VirtualClock::VirtualTimer final : public Timer
 {
     Q_OBJECT
 public:
-    VirtualTimer(VirtualClock &clock, int interval, QObject *parent)
-        : Timer(parent), m_clock(clock), m_interval(interval)
+    VirtualTimer(VirtualClock &clock, int interval, Beat beat, QObject *parent)
+        : Timer(parent), m_clock(clock), m_interval(interval), m_beat(beat), m_start(clock.m_now)
     {
         setEnabled(true);
     }
 
+    // A free beat comes due at the first beat of its rhythm after now: one due now has
+    // passed, as advance() fires what comes due on its way before it returns.
     void setEnabled(bool on) override
     {
         if (on && !m_enabled)
-            due = m_clock.m_now + m_interval;
+            due = m_beat == Beat::Free ? m_start + ((m_clock.m_now - m_start) / m_interval + 1) * m_interval
+                                       : m_clock.m_now + m_interval;
         m_enabled = on;
     }
     bool isEnabled() const override { return m_enabled; }
@@ -36,6 +39,8 @@ public:
 private:
     VirtualClock &m_clock;
     int m_interval;
+    Beat m_beat;
+    qint64 m_start; // where a free beat's rhythm starts
     bool m_enabled = false;
 };
 
@@ -47,9 +52,9 @@ void VirtualClock::pause(int milliseconds)
     advance(milliseconds);
 }
 
-Timer *VirtualClock::createTimer(int intervalMilliseconds, QObject *parent)
+Timer *VirtualClock::createTimer(int intervalMilliseconds, Beat beat, QObject *parent)
 {
-    auto *timer = new VirtualTimer(*this, intervalMilliseconds, parent);
+    auto *timer = new VirtualTimer(*this, intervalMilliseconds, beat, parent);
     m_timers.push_back(timer);
     QObject::connect(timer, &QObject::destroyed, [this, timer] { std::erase(m_timers, timer); });
     return timer;

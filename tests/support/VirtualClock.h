@@ -15,7 +15,7 @@ class VirtualClock final : public Clock
 public:
     void startTimeline() override {}
     void pause(int milliseconds) override;
-    Timer *createTimer(int intervalMilliseconds, QObject *parent) override;
+    Timer *createTimer(int intervalMilliseconds, Beat beat, QObject *parent) override;
 
     // Moves the time on, firing every timer tick that comes due on the way.
     void advance(int milliseconds);
