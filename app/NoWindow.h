@@ -5,10 +5,11 @@
 #include <QStringList>
 
 // Held while the application object connects to the desktop. Where no window can open at all
-// (no display, one that does not answer, a platform plugin that does not exist), Qt ends with
-// a fatal message that advises reinstalling and aborts. Instead the program says in one line
-// what is missing and exits with status 1. Qt's messages meanwhile are held back, and passed
-// on as usual once the connection stands.
+// (no display, one that does not answer or refuses, a platform plugin that does not exist), Qt
+// ends with a fatal message that advises reinstalling and aborts. Instead the program says in
+// one line what is missing and exits with status 1. Qt's messages meanwhile are held back, and
+// so is what the libraries write to stderr themselves (libxcb writes there the words an X
+// server refuses a connection with); both are passed on as usual once the connection stands.
 class NoWindowGuard
 {
 public:
@@ -18,7 +19,9 @@ public:
     NoWindowGuard &operator=(const NoWindowGuard &) = delete;
 };
 
-// The line said when no window can open, from what Qt said while it tried and the two
-// variables that lead to a desktop on X11 and Wayland (not looked at on Windows, where Qt 6.4
-// first shows its own words in a box, as a program started from the Start menu has no console).
-QString noWindowReason(const QStringList &qtMessages, const QString &display, const QString &waylandDisplay);
+// The line said when no window can open, from what Qt said while it tried, what the libraries
+// wrote to stderr meanwhile, and the two variables that lead to a desktop on X11 and Wayland
+// (not looked at on Windows, where Qt 6.4 first shows its own words in a box, as a program
+// started from the Start menu has no console).
+QString noWindowReason(const QStringList &qtMessages, const QString &librariesSaid, const QString &display,
+                       const QString &waylandDisplay);

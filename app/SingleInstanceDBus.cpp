@@ -162,6 +162,18 @@ private:
 // this program (DBusActivatable) finds it; the window is there by the time it is answered.
 SingleInstance::SingleInstance(QObject *parent) : QObject(parent)
 {
+    // Only a bus the desktop names, in libdbus's first two places: the variable, or the user
+    // bus in the runtime folder. Where there is none, libdbus would launch a bus for the X
+    // display through dbus-launch, one that outlives the program; where dbus-launch is
+    // missing, libdbus 1.14 leaks 1,032 bytes in the attempt. An address of a type libdbus
+    // does not know makes Qt's AT-SPI bridge, which looks for the session bus later, fail at
+    // once too.
+    if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        (runtime.isEmpty() || !QFile::exists(runtime + QStringLiteral("/bus")))) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        return;
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return;

@@ -4,6 +4,7 @@
 
 #include "app/NoWindow.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -23,6 +24,23 @@ QString unservedDisplay()
 
 const QString Prefix = QStringLiteral("bartkringel: cannot open the window: ");
 
+// An X authority file with one cookie for any display, as the Xauthority format has it: each
+// field a big-endian 16-bit length and its bytes, after the address family (0xffff: any).
+bool writeCookie(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file); // big-endian
+    out << quint16(0xffff);
+    for (const QByteArray &field : {QByteArray(), QByteArray(), QByteArray("MIT-MAGIC-COOKIE-1"),
+                                    QByteArray::fromHex("3a1f0c44b27e9d5186c0e3f7a2b94d61")}) {
+        out << quint16(field.size());
+        out.writeRawData(field.constData(), int(field.size()));
+    }
+    return out.status() == QDataStream::Ok;
+}
+
 } // namespace
 
 class NoWindowTest : public QObject
@@ -30,10 +48,39 @@ class NoWindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void programSaysWhatIsMissing_data();
     void programSaysWhatIsMissing();
     void otherwiseQtsOwnWordsOnOneLine();
+
+private:
+    // An X server that refuses every connection without its cookie, and its display.
+    QTemporaryDir m_authority;
+    QProcess m_refusing;
+    QString m_refusingDisplay;
 };
+
+void NoWindowTest::initTestCase()
+{
+    const QString cookie = m_authority.filePath(QStringLiteral("cookie"));
+    QVERIFY(writeCookie(cookie));
+    // -displayfd: Xvfb picks a free display and writes its number once it takes connections.
+    m_refusing.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-auth", cookie, "-nolisten", "tcp"});
+    if (!m_refusing.waitForStarted())
+        return; // the row that needs it says so
+    while (!m_refusing.canReadLine() && m_refusing.waitForReadyRead(30000)) {
+    }
+    const QByteArray number = m_refusing.readLine().trimmed();
+    QVERIFY2(!number.isEmpty(), m_refusing.readAllStandardError().constData());
+    m_refusingDisplay = QStringLiteral(":") + QString::fromLatin1(number);
+}
+
+void NoWindowTest::cleanupTestCase()
+{
+    m_refusing.terminate();
+    m_refusing.waitForFinished();
+}
 
 void NoWindowTest::programSaysWhatIsMissing_data()
 {
@@ -54,6 +101,11 @@ void NoWindowTest::programSaysWhatIsMissing_data()
         << QStringList() << QString() << wayland << QString() << "no desktop answers at WAYLAND_DISPLAY=%W";
     QTest::newRow("neither answers") << QStringList() << x << wayland << QString()
                                      << "no desktop answers at WAYLAND_DISPLAY=%W or DISPLAY=%X";
+    // Empty where Xvfb is not installed: the row is skipped then.
+    QTest::newRow("an X display that refuses without the cookie")
+        << QStringList() << m_refusingDisplay << QString() << QString()
+        << "the desktop at DISPLAY=%X refused the connection (Authorization required, but no authorization "
+           "protocol specified): check XAUTHORITY";
     QTest::newRow("-platform foo") << QStringList{"-platform", "foo"} << x << QString() << QString()
                                    << "there is no Qt platform plugin \"foo\" (there are: ";
     QTest::newRow("QT_QPA_PLATFORM=foo") << QStringList() << QString() << QString() << "foo"
@@ -67,12 +119,16 @@ void NoWindowTest::programSaysWhatIsMissing()
     QFETCH(QString, waylandDisplay);
     QFETCH(QString, platform);
     QFETCH(QString, said);
+    if (said.contains(QStringLiteral("refused")) && display.isEmpty())
+        QSKIP("Xvfb is not installed");
 
     QTemporaryDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_LOGGING_RULES"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    // No cookie for any display.
+    environment.insert(QStringLiteral("XAUTHORITY"), runtime.filePath(QStringLiteral("no-cookies")));
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
     if (!waylandDisplay.isEmpty())
@@ -103,7 +159,7 @@ void NoWindowTest::otherwiseQtsOwnWordsOnOneLine()
         "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.",
         "This application failed to start because no Qt platform plugin could be initialized.\n\n"
         "Available platform plugins are: offscreen, xcb.\n"};
-    QCOMPARE(noWindowReason(said, ":0", QString()),
+    QCOMPARE(noWindowReason(said, QString(), ":0", QString()),
              "cannot open the window: From 6.5.0, xcb-cursor0 or libxcb-cursor0 is needed to load the Qt xcb "
              "platform plugin.");
 }
