@@ -376,9 +376,11 @@ void OneInstanceTest::aFloodOfCallsLeavesTheWindowCalm()
 
     xdotool({"mousemove", "--sync", "5", "1015", "click", "1"});
     QTest::qWait(200);
+    const QImage rest = client.screen().copy(Mouth);
     clock.restart();
     client.click(Hallo);
-    QVERIFY(waitUntil([&] { return !client.isRaised(Malmal); }, 10000));
+    // The talk has started once the mouth moves.
+    QVERIFY(waitUntil([&] { return client.screen().copy(Mouth) != rest; }, 10000));
     qInfo("the talk started %lld ms after the click on \"Hallo\"", clock.elapsed());
     end(first);
 }
