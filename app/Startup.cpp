@@ -11,7 +11,11 @@
 #include "engine/RealClock.h"
 #include "ui/Appearance.h"
 #include "ui/Fonts.h"
+#include "ui/Layout.h"
 #include "ui/Unit1.h"
+#ifdef Q_OS_WASM
+#include "ui/WebPage.h"
+#endif
 
 #include <QApplication>
 #include <QTemporaryFile>
@@ -54,7 +58,12 @@ int runBartkringel(int &argc, char **argv)
         // The icon is given once the window is shown, so that it is sent once: Qt (6.4) sends
         // an icon it already has when it makes the window, and again when the widget hands
         // its own to the new window. The first frame is painted later still.
+#ifdef Q_OS_WASM
+        // The page's canvas is the whole screen.
+        WebPage::show(form, Layout::Client);
+#else
         form.showCentred();
+#endif
         instance.setWindow(&form);
         QApplication::setWindowIcon(Artwork::icon());
         QApplication::exec();

@@ -131,6 +131,8 @@ public:
         state.readOnly = true;
         return state;
     }
+    // Both bases name a text(): the interface's by its kind, the text's by its offsets.
+    using ReadOnlyText::text;
     QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? spoken() : QString(); }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -182,6 +184,9 @@ constexpr std::size_t FieldCount = std::size(ReadingOrder);
 template <class... Cases> struct Overloaded : Cases... {
     using Cases::operator()...;
 };
+// Spelt out for clang 14 (the web's compiler), which does not deduce an aggregate's
+// arguments from its initialiser.
+template <class... Cases> Overloaded(Cases...) -> Overloaded<Cases...>;
 
 // The window: a frame whose children are its controls and the pictures and labels on its
 // surface, in reading order; the announcer's last.
@@ -357,6 +362,7 @@ public:
         state.multiLine = true;
         return state;
     }
+    using ReadOnlyText::text;
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
@@ -400,7 +406,7 @@ FormAccessible *formInterface(TForm1 &form)
 // focus.
 void tellSpoken(TForm1 &form, const Label &label, const QString &before)
 {
-    if (!QAccessible::isActive())
+    if (!Announcer::listening())
         return;
     FormAccessible *window = formInterface(form);
     QAccessibleInterface *labelInterface = window ? window->interfaceOf(label) : nullptr;
@@ -481,7 +487,7 @@ void Accessibility::expose(TForm1 &form)
 
 void Accessibility::forget(TForm1 &form)
 {
-    if (!QAccessible::isActive())
+    if (!Announcer::listening())
         return;
     if (FormAccessible *window = formInterface(form))
         window->forgetSurface();
@@ -489,7 +495,7 @@ void Accessibility::forget(TForm1 &form)
 
 void Accessibility::announce(QWidget *control, const QString &text)
 {
-    if (!QAccessible::isActive() || text.isEmpty() || !control->window()->isVisible())
+    if (!Announcer::listening() || text.isEmpty() || !control->window()->isVisible())
         return;
     if (auto *form = qobject_cast<TForm1 *>(control->window()))
         if (FormAccessible *window = formInterface(*form))

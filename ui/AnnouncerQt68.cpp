@@ -31,3 +31,8 @@ std::unique_ptr<Announcer> Announcer::create(QWidget &window)
 {
     return std::make_unique<EventAnnouncer>(window);
 }
+
+bool Announcer::listening()
+{
+    return QAccessible::isActive();
+}

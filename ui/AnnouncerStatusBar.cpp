@@ -120,3 +120,8 @@ std::unique_ptr<Announcer> Announcer::create(QWidget &window)
 {
     return std::make_unique<StatusBarAnnouncer>(window);
 }
+
+bool Announcer::listening()
+{
+    return QAccessible::isActive();
+}

@@ -15,7 +15,7 @@ constexpr int ControlFontPixels = 11; // "MS Sans Serif" at 8 points
 
 QPalette windowPalette()
 {
-    QPalette palette(QColor(Colours::Silver), QColor(Colours::WindowGrey));
+    QPalette palette{QColor(Colours::Silver), QColor(Colours::WindowGrey)};
     palette.setColor(QPalette::WindowText, QColor(Colours::Black));
     palette.setColor(QPalette::ButtonText, QColor(Colours::Black));
     palette.setColor(QPalette::Base, QColor(Colours::White));
