@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders Santa's eight frames and writes them as image1.bmp .. image8.bmp into a folder, and
 // the same at twice the size as image1@2x.bmp .. image8@2x.bmp; with --icons, his head alone
-// on a transparent square as santa-16.png .. santa-256.png, every size of the menu icons,
-// instead.
+// on a transparent square as santa-16.png .. santa-256.png, every size of the menu icons, and
+// santa-192.png and santa-512.png for the web page's home screen, instead.
 // The pictures in assets/pictures and packaging/icons are this program's output; a test keeps
 // them in step.
 #include "BmpFile.h"
@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,17 +99,22 @@ constexpr double IconCentreX = 257;
 constexpr double IconCentreY = 183;
 constexpr double IconSide = 392;
 // Rendered once this large, with the renderer's own anti-aliasing at the edges, and reduced by
-// whole factors to each size, so that every icon pixel averages at least 4 x 4 rays.
+// whole factors to each size. 512 is the web page's home-screen icon.
 constexpr int IconMaster = 1024;
-constexpr int IconSizes[] = {64, 128, 256};
-// No part of Santa may come nearer the border than this, in master pixels (8 at 256).
-constexpr int IconMargin = 32;
+constexpr int IconSizes[] = {64, 128, 256, 512};
+// The web page's other home-screen icon, 192, from a master of its own: five master pixels to
+// each of its pixels, as 1024 has no whole factor for it.
+constexpr int WebIconMaster = 960;
+constexpr int WebIconSize = 192;
+// No part of Santa may come nearer the border than this share of the side (8 pixels at 256).
+constexpr double IconMarginShare = 1.0 / 32;
 
 bool marginClear(const Picture &master)
 {
+    const int margin = int(std::lround(master.width * IconMarginShare));
     for (int y = 0; y < master.height; ++y)
         for (int x = 0; x < master.width; ++x) {
-            const bool inMargin = std::min({x, y, master.width - 1 - x, master.height - 1 - y}) < IconMargin;
+            const bool inMargin = std::min({x, y, master.width - 1 - x, master.height - 1 - y}) < margin;
             if (inMargin && master.coverage[master.index(x, y)] > 0)
                 return false;
         }
@@ -228,15 +234,25 @@ std::vector<std::uint8_t> smallIcon(const SmallIcon &icon)
     return toRgba(pixels);
 }
 
-bool renderIcons(const std::string &folder)
+// The rest pose's head in the icons' square, side x side pixels; empty where Santa reaches into
+// the margin.
+std::optional<Picture> iconMaster(int side)
 {
-    const double step = IconSide / IconMaster;
-    Picture master(IconMaster, IconMaster, IconCentreX - IconSide / 2, IconCentreY - IconSide / 2, step);
+    Picture master(side, side, IconCentreX - IconSide / 2, IconCentreY - IconSide / 2, IconSide / side);
     render(Pose{}, master);
     if (!marginClear(master)) {
         std::fprintf(stderr, "Santa reaches into the icon's margin; widen IconSide\n");
-        return false;
+        return std::nullopt;
     }
+    return master;
+}
+
+bool renderIcons(const std::string &folder)
+{
+    const std::optional<Picture> master = iconMaster(IconMaster);
+    const std::optional<Picture> webMaster = iconMaster(WebIconMaster);
+    if (!master || !webMaster)
+        return false;
     bool ok = true;
     auto save = [&](int size, const std::vector<std::uint8_t> &rgba) {
         const std::string path = folder + "/santa-" + std::to_string(size) + ".png";
@@ -246,7 +262,8 @@ bool renderIcons(const std::string &folder)
         }
     };
     for (const int size : IconSizes)
-        save(size, toRgba(average(master, IconMaster / size)));
+        save(size, toRgba(average(*master, IconMaster / size)));
+    save(WebIconSize, toRgba(average(*webMaster, WebIconMaster / WebIconSize)));
     for (const SmallIcon &icon : SmallIcons)
         save(icon.size, smallIcon(icon));
     return ok;
