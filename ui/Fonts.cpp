@@ -38,6 +38,11 @@ QFont withPixelSize(const QString &family, int pixelSize)
     QFont font(family);
     font.setPixelSize(pixelSize);
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
+#ifdef Q_OS_WASM
+    // The web has no fontconfig to ask for the desktop's slight hinting, and Qt's FreeType
+    // engine draws unhinted unless told: the glyphs would come out a pixel off here and there.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     return font;
 }
 
