@@ -40,16 +40,15 @@ class Element
 {
 public:
     Element(val &layer, QAccessible::Role role, std::function<void()> press)
-        : m_role(role), m_element(val::global("document").call<val>("createElement",
-                                                                     std::string(tagOf(role))))
+        : m_role(role),
+          m_element(val::global("document").call<val>("createElement", std::string(tagOf(role))))
     {
         if (role == QAccessible::Graphic)
             m_element.call<void>("setAttribute", std::string("role"), std::string("img"));
         if (role == QAccessible::Button) {
             // Out of the page's tab order: the keyboard moves between Qt's own buttons.
             m_element.set("tabIndex", -1);
-            m_press = std::make_unique<qstdweb::EventCallback>(m_element, "click",
-                                                               [press](val) { press(); });
+            m_press = std::make_unique<qstdweb::EventCallback>(m_element, "click", [press](val) { press(); });
         }
         layer.call<void>("appendChild", m_element);
     }
@@ -89,7 +88,10 @@ public:
     }
 
 private:
-    static const char *tagOf(QAccessible::Role role) { return role == QAccessible::Button ? "button" : "div"; }
+    static const char *tagOf(QAccessible::Role role)
+    {
+        return role == QAccessible::Button ? "button" : "div";
+    }
 
     QAccessible::Role m_role;
     val m_element;
@@ -168,14 +170,15 @@ private:
                 element.reset();
                 continue;
             }
-            const QAccessible::Role role = child->role() == QAccessible::Button ||
-                                                   child->role() == QAccessible::Graphic
-                                               ? child->role()
-                                               : QAccessible::StaticText;
+            const QAccessible::Role role =
+                child->role() == QAccessible::Button || child->role() == QAccessible::Graphic
+                    ? child->role()
+                    : QAccessible::StaticText;
             if (!element || element->role() != role)
                 element = std::make_unique<Element>(m_layer, role, [this, index] { press(index); });
             const QAccessible::State state = child->state();
-            element->show(child->text(QAccessible::Name), state.invisible, state.disabled, child->rect(), frame);
+            element->show(child->text(QAccessible::Name), state.invisible, state.disabled, child->rect(),
+                          frame);
         }
     }
 

@@ -33,8 +33,10 @@ inline double fitFactor(QSize canvas, QSize logical)
     // Factors whose rounding gives n from length: length / (n + 1/2) < factor <= length / (n - 1/2).
     const auto above = [](int length, int n) { return length / (n + 0.5); };
     const auto upTo = [](int length, int n) { return length / (n - 0.5); };
-    const double low = std::max(above(canvas.width(), logical.width()), above(canvas.height(), logical.height()));
-    const double high = std::min(upTo(canvas.width(), logical.width()), upTo(canvas.height(), logical.height()));
+    const double low =
+        std::max(above(canvas.width(), logical.width()), above(canvas.height(), logical.height()));
+    const double high =
+        std::min(upTo(canvas.width(), logical.width()), upTo(canvas.height(), logical.height()));
     const double byWidth = double(canvas.width()) / logical.width();
     if (byWidth > low && byWidth <= high)
         return byWidth;
