@@ -4,7 +4,8 @@
 #   cmake -DPROGRAM_DIR=<folder with bartkringel.js and bartkringel.wasm>
 #         -DICONS_DIR=<folder with santa-192.png and santa-512.png>
 #         -DSOURCE_DIR=<this folder, web/> -DSITE_DIR=<the site, made anew>
-#         [-DOPTIPNG=<optipng, which packs the icons>] -P assemble-site.cmake
+#         [-DOPTIPNG=<optipng, which packs the icons>] [-DBROTLI=<brotli, for .br copies>]
+#         -P assemble-site.cmake
 #
 # It writes into the page the program's size (for the loading screen's progress) and into
 # the service worker the list of the site's files and a version, a hash of them all: a new
@@ -73,6 +74,16 @@ function(substitute file placeholder value)
     string(REPLACE "${placeholder}" "${value}" text "${text}")
     file(WRITE "${SITE_DIR}/${file}" "${text}")
 endfunction()
+
+# The program at brotli's best, beside it, for hosts that serve such copies (nginx's
+# brotli_static, Caddy's precompressed; scripts/serve-web does too): a server compressing
+# as it sends takes a faster, larger setting (with -DBROTLI=...).
+if(BROTLI)
+    foreach(file IN LISTS program_files)
+        execute_process(COMMAND "${BROTLI}" --quality=11 --force --output=${SITE_DIR}/${file}.br ${SITE_DIR}/${file}
+            COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+endif()
 
 file(SIZE "${SITE_DIR}/bartkringel.wasm" wasm_bytes)
 substitute(page.js "@WASM_BYTES@" "${wasm_bytes}")
