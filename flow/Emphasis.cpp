@@ -37,33 +37,22 @@ QRect restingPlace(const QPushButton *button)
     return button->geometry();
 }
 
-// Moves the button and shows it at once where it is now and where it was. At a pixel ratio
-// that is not whole (a phone's 2.33) the device pixels along a logical edge lie partly on
-// either side of it: Qt repaints a vacated place only where its device pixels lie wholly
-// inside, and a column of the raised button's edge stayed on the window. The window repaints
-// the place one logical pixel wider, and the button over it.
-void place(QPushButton *button, const QRect &place)
-{
-    const QRect was = button->geometry();
-    button->setGeometry(place);
-    button->window()->repaint(was.adjusted(-1, -1, 1, 1));
-    button->repaint();
-}
-
 } // namespace
 
 void Raise(QPushButton *button)
 {
     const QRect resting = restingPlace(button);
     button->setEnabled(true);
-    place(button, QRect(resting.left(), Layout::RaisedTop, resting.width() + Layout::RaisedWidening,
-                        Layout::RaisedHeight));
+    button->setGeometry(resting.left(), Layout::RaisedTop, resting.width() + Layout::RaisedWidening,
+                        Layout::RaisedHeight);
+    button->repaint();
     Accessibility::announce(button, button->text());
 }
 
 void Lower(QPushButton *button)
 {
     const QRect resting = restingPlace(button);
-    place(button, QRect(resting.left(), Layout::RestingTop, resting.width(), Layout::RestingHeight));
+    button->setGeometry(resting.left(), Layout::RestingTop, resting.width(), Layout::RestingHeight);
+    button->repaint();
     disableLeavingNoFocus(button);
 }
