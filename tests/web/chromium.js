@@ -40,26 +40,13 @@ class ChromiumDriver {
     }
 
     async rect() {
-        this.lastRect = await this.page.evaluate(() => {
-            const santa = document.getElementById('santa');
-            if (!santa)
-                return null;
-            const box = santa.getBoundingClientRect();
-            const canvas = santa.querySelector('canvas');
-            const c = canvas && canvas.getBoundingClientRect();
-            return { left: box.left, top: box.top, width: box.width, height: box.height,
-                     canvas: c && { left: c.left, top: c.top, width: c.width, height: c.height } };
-        });
+        this.lastRect = await this.page.evaluate(S.santaRect);
         return this.lastRect;
     }
 
     async view(area = { x: 0, y: 0, w: S.Width, h: S.Height }) {
         const rect = await this.rect();
-        const [x0, y0] = S.toPage(rect, area.x, area.y);
-        const [x1, y1] = S.toPage(rect, area.x + area.w, area.y + area.h);
-        const clip = { x: Math.floor(x0), y: Math.floor(y0) };
-        clip.width = Math.ceil(x1) - clip.x;
-        clip.height = Math.ceil(y1) - clip.y;
+        const clip = S.clipOf(rect, area);
         const buffer = await this.page.screenshot({ clip, scale: 'device', caret: 'initial' });
         return new S.View(buffer, rect, clip, this.ratio);
     }

@@ -78,15 +78,7 @@ class WebKitDriver {
     }
 
     async rect() {
-        this.lastRect = await this.wd.execute(`
-            const santa = document.getElementById('santa');
-            if (!santa)
-                return null;
-            const box = santa.getBoundingClientRect();
-            const canvas = santa.querySelector('canvas');
-            const c = canvas && canvas.getBoundingClientRect();
-            return { left: box.left, top: box.top, width: box.width, height: box.height,
-                     canvas: c && { left: c.left, top: c.top, width: c.width, height: c.height } };`);
+        this.lastRect = await this.wd.execute(`return (${S.santaRect})();`);
         return this.lastRect;
     }
 

@@ -201,8 +201,31 @@ function describe(r) {
     return r ? `${r.w}x${r.h} at (${r.x},${r.y})` : 'nothing';
 }
 
+// Where #santa and its canvas lie on the page, and the page's pixel ratio; run in the page
+// (a function for Playwright and Puppeteer, its source for WebDriver). Null without #santa.
+function santaRect() {
+    const santa = document.getElementById('santa');
+    if (!santa)
+        return null;
+    const box = santa.getBoundingClientRect();
+    const canvas = santa.querySelector('canvas');
+    const c = canvas && canvas.getBoundingClientRect();
+    return { left: box.left, top: box.top, width: box.width, height: box.height, ratio: devicePixelRatio,
+             canvas: c && { left: c.left, top: c.top, width: c.width, height: c.height } };
+}
+
+// The page's rectangle, in whole CSS pixels, that holds an area of the window.
+function clipOf(rect, area) {
+    const [x0, y0] = toPage(rect, area.x, area.y);
+    const [x1, y1] = toPage(rect, area.x + area.w, area.y + area.h);
+    const clip = { x: Math.floor(x0), y: Math.floor(y0) };
+    clip.width = Math.ceil(x1) - clip.x;
+    clip.height = Math.ceil(y1) - clip.y;
+    return clip;
+}
+
 module.exports = {
-    Width, Height, Grey, Black, Silver, PictureGreen, Lime, Picture, Mouth, Message, Loudspeaker,
+    santaRect, clipOf, Width, Height, Grey, Black, Silver, PictureGreen, Lime, Picture, Mouth, Message, Loudspeaker,
     Countdown, ButtonRow, Buttons, StartPixels, Greeting, Teasing, Card, TimeLeft, TalkMs, SubtitledTalkMs, PhaseMs,
     Timeouts, toPage, View, same, dark, within, isRaised, leftOfRaised, startPixelsWrong, describe,
 };
