@@ -23,25 +23,16 @@ const Devices = {
 };
 
 // What the tests need of a page in Chromium, in the window's logical pixels.
-class ChromiumDriver {
+class ChromiumDriver extends V.PageDriver {
     constructor(name, context, page, cdp, device) {
+        super(page);
         this.name = name;
         this.context = context;
-        this.page = page;
         this.cdp = cdp;
         this.device = device;
         this.touch = !!device.hasTouch;
         this.ratio = device.deviceScaleFactor;
         this.hover = this.touch ? null : (x, y) => this.page.mouse.move(...S.toPage(this.lastRect, x, y));
-    }
-
-    now() {
-        return performance.now();
-    }
-
-    async rect() {
-        this.lastRect = await this.page.evaluate(S.santaRect);
-        return this.lastRect;
     }
 
     async view(area = { x: 0, y: 0, w: S.Width, h: S.Height }) {
@@ -59,32 +50,23 @@ class ChromiumDriver {
             await this.page.mouse.click(px, py);
     }
 
-    // A finger through Chromium's own touch input (playwright has taps only), or the mouse
-    // with its left button held; 30 ms between moves, as the desktop suite strokes.
+    // A finger through Chromium's own touch input (playwright has taps only), at the mouse's
+    // pace; or the mouse.
     async stroke(points) {
+        if (!this.touch)
+            return super.stroke(points);
         const rect = this.lastRect || await this.rect();
         const at = (p) => S.toPage(rect, ...p);
-        if (this.touch) {
-            const touch = (type, p) => this.cdp.send('Input.dispatchTouchEvent', {
-                type, touchPoints: p ? [{ x: at(p)[0], y: at(p)[1], id: 1, radiusX: 4, radiusY: 4, force: 1 }] : [],
-            });
-            await touch('touchStart', points[0]);
-            for (const p of points.slice(1)) {
-                await V.sleep(30);
-                await touch('touchMove', p);
-            }
-            await V.sleep(V.HoldMs);
-            await touch('touchEnd', null);
-        } else {
-            await this.page.mouse.move(...at(points[0]));
-            await this.page.mouse.down();
-            for (const p of points.slice(1)) {
-                await V.sleep(30);
-                await this.page.mouse.move(...at(p));
-            }
-            await V.sleep(V.HoldMs);
-            await this.page.mouse.up();
+        const touch = (type, p) => this.cdp.send('Input.dispatchTouchEvent', {
+            type, touchPoints: p ? [{ x: at(p)[0], y: at(p)[1], id: 1, radiusX: 4, radiusY: 4, force: 1 }] : [],
+        });
+        await touch('touchStart', points[0]);
+        for (const p of points.slice(1)) {
+            await V.sleep(30);
+            await touch('touchMove', p);
         }
+        await V.sleep(V.HoldMs);
+        await touch('touchEnd', null);
     }
 
     async saveShot(name) {
@@ -93,10 +75,6 @@ class ChromiumDriver {
 
     accessibleSaid() {
         return statusText(this);
-    }
-
-    async text(expression) {
-        return this.page.evaluate(expression);
     }
 }
 

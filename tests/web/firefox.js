@@ -15,19 +15,10 @@ const { Firefox, screenshotFolder } = require('./lib/browsers');
 
 const Viewport = { width: 1024, height: 768 };
 
-class FirefoxDriver {
+class FirefoxDriver extends V.PageDriver {
     constructor(page) {
-        this.page = page;
+        super(page);
         this.hover = (x, y) => this.page.mouse.move(...S.toPage(this.lastRect, x, y));
-    }
-
-    now() {
-        return performance.now();
-    }
-
-    async rect() {
-        this.lastRect = await this.page.evaluate(S.santaRect);
-        return this.lastRect;
     }
 
     async view(area = { x: 0, y: 0, w: S.Width, h: S.Height }) {
@@ -41,24 +32,8 @@ class FirefoxDriver {
         await this.page.mouse.click(...S.toPage(this.lastRect || await this.rect(), x, y));
     }
 
-    async stroke(points) {
-        const at = (p) => S.toPage(this.lastRect, ...p);
-        await this.page.mouse.move(...at(points[0]));
-        await this.page.mouse.down();
-        for (const p of points.slice(1)) {
-            await V.sleep(30);
-            await this.page.mouse.move(...at(p));
-        }
-        await V.sleep(V.HoldMs);
-        await this.page.mouse.up();
-    }
-
     async saveShot(name) {
         await this.page.screenshot({ path: path.join(screenshotFolder(), `firefox-${name}.png`) });
-    }
-
-    async text(expression) {
-        return this.page.evaluate(expression);
     }
 }
 

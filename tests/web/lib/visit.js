@@ -364,7 +364,42 @@ async function shortVisit(driver, g, viewport, began) {
         && said[1] === 'Restzeit: 40' && said[2] === 'Restzeit: 40', JSON.stringify(said));
 }
 
+// What the drivers of a page share where the page answers page.evaluate (Playwright,
+// Puppeteer): the clock, Santa's place and reading the page.
+class PageDriver {
+    constructor(page) {
+        this.page = page;
+    }
+
+    now() {
+        return performance.now();
+    }
+
+    async rect() {
+        this.lastRect = await this.page.evaluate(S.santaRect);
+        return this.lastRect;
+    }
+
+    async text(expression) {
+        return this.page.evaluate(expression);
+    }
+
+    // The mouse with its left button held; 30 ms between moves, as the desktop suite strokes.
+    async stroke(points) {
+        const rect = this.lastRect || await this.rect();
+        const at = (p) => S.toPage(rect, ...p);
+        await this.page.mouse.move(...at(points[0]));
+        await this.page.mouse.down();
+        for (const p of points.slice(1)) {
+            await sleep(30);
+            await this.page.mouse.move(...at(p));
+        }
+        await sleep(HoldMs);
+        await this.page.mouse.up();
+    }
+}
+
 module.exports = {
-    HoldMs, sleep, until, lasted, timedPress, raised, waitForSanta, checkPlace, saidText, listen, heard, talk, draw,
+    PageDriver, HoldMs, sleep, until, lasted, timedPress, raised, waitForSanta, checkPlace, saidText, listen, heard, talk, draw,
     phaseEnds, replay, wobble, subtitledTalk, shortVisit,
 };
