@@ -9,6 +9,7 @@
 #include "ui/Layout.h"
 #include "ui/Picture.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QTest>
 
@@ -75,6 +76,49 @@ QList<Shown> plainTalk()
     return talk;
 }
 
+// The pictures whose visible flag is set, by number: "25678" while Image2 and the four
+// wobble frames are visible. Hiding only marks, so this is what the window reports (to a
+// screen reader too), not what the screen shows.
+QString visiblePictures(const TForm1 &form)
+{
+    const Picture *pictures[] = {form.Image1, form.Image2, form.Image3, form.Image4,
+                                 form.Image5, form.Image6, form.Image7, form.Image8};
+    QString numbers;
+    for (int n = 1; n <= 8; ++n)
+        if (pictures[n - 1]->isVisible())
+            numbers += QString::number(n);
+    return numbers;
+}
+
+struct Visibility {
+    QStringList pictures;   // visiblePictures() at each pause
+    QList<bool> santaShown; // whether a screen reader finds Santa's picture then
+};
+
+Visibility recordVisibility(FormFixture &f, const std::function<void()> &start)
+{
+    Visibility recorded;
+    // The window's first accessible child, in reading order, is Santa's picture.
+    QAccessibleInterface *santa = QAccessible::queryAccessibleInterface(f.form.get())->child(0);
+    f.clock.setOnPause([&](int) {
+        recorded.pictures << visiblePictures(*f.form);
+        recorded.santaShown << !santa->state().invisible;
+    });
+    start();
+    f.clock.setOnPause(nullptr);
+    return recorded;
+}
+
+// A talk's pictures at each pause: the cycle repeated, each entry with the pictures that
+// stay visible throughout.
+QStringList repeated(const QStringList &cycle, int pauses, const QString &throughout)
+{
+    QStringList all;
+    for (int i = 0; i < pauses; ++i)
+        all << cycle[i % cycle.size()] + throughout;
+    return all;
+}
+
 int total(const QList<Shown> &timeline)
 {
     int sum = 0;
@@ -97,6 +141,8 @@ private slots:
     void subtitles_data();
     void subtitles();
     void subtitledTalkEndsWithAnEmptyMessageLine();
+    void visiblePicturesAtEachPause_data();
+    void visiblePicturesAtEachPause();
 };
 
 void TalkTest::plainTalkTimeline()
@@ -194,6 +240,56 @@ void TalkTest::subtitledTalkEndsWithAnEmptyMessageLine()
     QVERIFY(f.form->BitBtn1->isVisible());
     QVERIFY(!f.form->BitBtn2->isVisible());
     QCOMPARE(f.screen().pixel(300, 420), qRgb(0, 0, 0));
+}
+
+// Written out by hand from the frame lists, not taken from the code. Only Image1 and the
+// frame of the moment are visible, and the wobble frames 5 to 8 while the window has not
+// wobbled yet (they start visible, stacked under Image1). In the subtitled talk the third
+// frame, Image4, is hidden before its pause: it stays on screen, but for those 75 ms the
+// window reports no mouth picture, and after a visit no picture at all.
+void TalkTest::visiblePicturesAtEachPause_data()
+{
+    QTest::addColumn<bool>("afterAVisit");
+    QTest::addColumn<bool>("subtitled");
+    QTest::addColumn<QStringList>("pictures");
+    const QStringList plain{"2", "3", "2", "4", "3", "2", "1"};
+    const QStringList subtitled{"3", "2", ""};
+    const int plainPauses = int(Sequences::PlainTalkPauses);
+    const int subtitledPauses = Sequences::SubtitledTalkPauses;
+    QTest::newRow("plain, before any wobble")
+        << false << false << repeated(plain, plainPauses, QStringLiteral("5678"));
+    QTest::newRow("plain, after a visit") << true << false << repeated(plain, plainPauses, QString());
+    QTest::newRow("subtitled, before any wobble")
+        << false << true << repeated(subtitled, subtitledPauses, QStringLiteral("5678"));
+    QTest::newRow("subtitled, after a visit")
+        << true << true << repeated(subtitled, subtitledPauses, QString());
+}
+
+void TalkTest::visiblePicturesAtEachPause()
+{
+    QFETCH(bool, afterAVisit);
+    QFETCH(bool, subtitled);
+    QFETCH(QStringList, pictures);
+    FormFixture f;
+    f.talk(); // the first talk leaves the mouth frames hidden
+    if (afterAVisit) {
+        f.startPhase();
+        f.finishPhase();
+        f.click(f.form->Lassehen);
+        f.settle();
+        f.click(f.form->Bewegmich);
+        f.settle();
+    }
+    if (!subtitled) { // the loudspeaker offers the plain talk after a subtitled one
+        f.click(f.form->BitBtn2);
+        f.settle();
+    }
+    const Visibility recorded =
+        recordVisibility(f, [&] { f.click(subtitled ? f.form->BitBtn2 : f.form->BitBtn1); });
+    QCOMPARE(recorded.pictures, pictures);
+    for (int i = 0; i < pictures.size(); ++i)
+        QCOMPARE(recorded.santaShown[i], !pictures[i].isEmpty());
+    QCOMPARE(visiblePictures(*f.form), afterAVisit ? QStringLiteral("1") : QStringLiteral("15678"));
 }
 
 QTEST_MAIN(TalkTest)
