@@ -14,6 +14,26 @@ namespace {
 
 constexpr qint64 NsPerMs = 1'000'000;
 
+// Rounded up: a timer armed for it never fires before its time.
+int wholeMillisecondsIn(qint64 ns)
+{
+    return int((std::max<qint64>(ns, 0) + NsPerMs - 1) / NsPerMs);
+}
+
+// The first beat after the reading of a rhythm that started at rhythmStartNs: a beat that
+// falls on the reading has passed.
+qint64 beatAfter(qint64 rhythmStartNs, qint64 intervalNs, qint64 nowNs)
+{
+    return rhythmStartNs + ((nowNs - rhythmStartNs) / intervalNs + 1) * intervalNs;
+}
+
+RealClock::Reading monotonicClock()
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    return [elapsed] { return elapsed.nsecsElapsed(); };
+}
+
 // Starts timer for the given time, or reports that no timer could be had.
 void startOrFail(QTimer &timer, int milliseconds)
 {
@@ -31,113 +51,108 @@ class RestartingTimer final : public Timer
 public:
     RestartingTimer(int intervalMilliseconds, QObject *parent) : Timer(parent)
     {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(intervalMilliseconds);
-        connect(&m_timer, &QTimer::timeout, this, &Timer::timeout);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        m_timer->setInterval(intervalMilliseconds);
+        connect(m_timer, &QTimer::timeout, this, &Timer::timeout);
         setEnabled(true);
     }
 
     void setEnabled(bool on) override
     {
         if (!on)
-            m_timer.stop();
-        else if (!m_timer.isActive())
-            startOrFail(m_timer, m_timer.interval());
+            m_timer->stop();
+        else if (!m_timer->isActive())
+            startOrFail(*m_timer, m_timer->interval());
     }
 
-    bool isEnabled() const override { return m_timer.isActive(); }
-    int interval() const override { return m_timer.interval(); }
+    bool isEnabled() const override { return m_timer->isActive(); }
+    int interval() const override { return m_timer->interval(); }
 
 private:
-    QTimer m_timer;
+    QTimer *const m_timer = new QTimer(this);
 };
 
-// Ticks on the beats of a rhythm that started with it. Each tick arms a single shot for the
-// next beat, counted from the start, so a disabled timer holds no system timer and a late
-// tick does not shift the rhythm.
+// Ticks on the beats of a rhythm that starts as the timer is made. Each tick arms a single
+// shot for the rhythm's next beat, so a disabled timer holds no system timer and a late tick
+// does not shift the rhythm.
 class BeatTimer final : public Timer
 {
     Q_OBJECT
 public:
-    BeatTimer(int intervalMilliseconds, QObject *parent)
-        : Timer(parent), m_intervalMs(intervalMilliseconds), m_intervalNs(intervalMilliseconds * NsPerMs)
+    BeatTimer(int intervalMilliseconds, RealClock::Reading now, QObject *parent)
+        : Timer(parent), m_intervalMs(intervalMilliseconds), m_intervalNs(intervalMilliseconds * NsPerMs),
+          m_now(std::move(now)), m_rhythmStartNs(m_now())
     {
-        m_sinceStart.start();
-        m_shot.setTimerType(Qt::PreciseTimer);
-        m_shot.setSingleShot(true);
-        connect(&m_shot, &QTimer::timeout, this, &BeatTimer::beat);
+        m_shot->setTimerType(Qt::PreciseTimer);
+        m_shot->setSingleShot(true);
+        connect(m_shot, &QTimer::timeout, this, &BeatTimer::beat);
         setEnabled(true);
     }
 
     void setEnabled(bool on) override
     {
         if (!on) {
-            m_shot.stop();
+            m_shot->stop();
             return;
         }
-        if (m_shot.isActive())
+        if (m_shot->isActive())
             return;
-        m_nextBeatNs = beatAfter(m_sinceStart.nsecsElapsed());
-        startOrFail(m_shot, waitMs());
+        const qint64 nowNs = m_now();
+        m_nextBeatNs = beatAfter(m_rhythmStartNs, m_intervalNs, nowNs);
+        startOrFail(*m_shot, wholeMillisecondsIn(m_nextBeatNs - nowNs));
     }
 
-    bool isEnabled() const override { return m_shot.isActive(); }
+    bool isEnabled() const override { return m_shot->isActive(); }
     int interval() const override { return m_intervalMs; }
 
 private:
-    qint64 beatAfter(qint64 ns) const { return (ns / m_intervalNs + 1) * m_intervalNs; }
-
-    // Rounded up: the shot never fires before its beat.
-    int waitMs() const
-    {
-        const qint64 waitNs = std::max<qint64>(m_nextBeatNs - m_sinceStart.nsecsElapsed(), 0);
-        return int((waitNs + NsPerMs - 1) / NsPerMs);
-    }
-
-    // Armed again before the tick is told, so the timer stays enabled through it. The shot
-    // gave up its system timer as it fired, so starting it again takes the one just freed.
+    // The beat after the one that has come, even if the clock reads a hair before it; after
+    // a tick more than an interval late, the next beat to come: a missed beat is not made up.
+    // Armed again before the tick is told, so the timer stays enabled through it and a tick
+    // that disables it leaves it at rest. The shot gave up its system timer as it fired, so
+    // starting it again takes the one just freed.
     void beat()
     {
-        m_nextBeatNs = std::max(m_nextBeatNs + m_intervalNs, beatAfter(m_sinceStart.nsecsElapsed()));
-        m_shot.start(waitMs());
+        const qint64 nowNs = m_now();
+        m_nextBeatNs = std::max(m_nextBeatNs + m_intervalNs, beatAfter(m_rhythmStartNs, m_intervalNs, nowNs));
+        m_shot->start(wholeMillisecondsIn(m_nextBeatNs - nowNs));
         emit timeout();
     }
 
     const int m_intervalMs;
     const qint64 m_intervalNs;
-    QElapsedTimer m_sinceStart;
-    QTimer m_shot;
+    const RealClock::Reading m_now;
+    const qint64 m_rhythmStartNs;
+    QTimer *const m_shot = new QTimer(this);
     qint64 m_nextBeatNs = 0;
 };
 
 } // namespace
 
-RealClock::RealClock()
-{
-    m_elapsed.start();
-}
+RealClock::RealClock() : RealClock(monotonicClock()) {}
+
+RealClock::RealClock(Reading nanoseconds) : m_now(std::move(nanoseconds)) {}
 
 void RealClock::startTimeline()
 {
-    m_deadlineNs = m_elapsed.nsecsElapsed();
+    m_deadlineNs = m_now();
 }
 
 void RealClock::pause(int milliseconds)
 {
     m_deadlineNs += milliseconds * NsPerMs;
-    const qint64 remainingNs = m_deadlineNs - m_elapsed.nsecsElapsed();
+    const qint64 remainingNs = m_deadlineNs - m_now();
     if (remainingNs <= 0)
         return;
     QEventLoop loop;
-    const int remainingMs = int((remainingNs + NsPerMs - 1) / NsPerMs);
-    QTimer::singleShot(remainingMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer::singleShot(wholeMillisecondsIn(remainingNs), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
 Timer *RealClock::createTimer(int intervalMilliseconds, Beat beat, QObject *parent)
 {
     if (beat == Beat::Free)
-        return new BeatTimer(intervalMilliseconds, parent);
+        return new BeatTimer(intervalMilliseconds, m_now, parent);
     return new RestartingTimer(intervalMilliseconds, parent);
 }
 

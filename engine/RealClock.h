@@ -3,7 +3,9 @@
 
 #include "engine/Clock.h"
 
-#include <QElapsedTimer>
+#include <QtGlobal>
+
+#include <functional>
 
 // Real time: pauses wait in a nested event loop on a precise timer, timers are precise
 // QTimers. A pause ends on its deadline on the handler's timeline, not a full pause after
@@ -11,13 +13,19 @@
 class RealClock final : public Clock
 {
 public:
+    // The clock's reading in nanoseconds; it never goes back.
+    using Reading = std::function<qint64()>;
+
+    // Reads the system's monotonic clock.
     RealClock();
+    // Reads the given clock: a test sets it by hand and reads where the timers are armed.
+    explicit RealClock(Reading nanoseconds);
 
     void startTimeline() override;
     void pause(int milliseconds) override;
     Timer *createTimer(int intervalMilliseconds, Beat beat, QObject *parent) override;
 
 private:
-    QElapsedTimer m_elapsed;
+    Reading m_now;
     qint64 m_deadlineNs = 0;
 };

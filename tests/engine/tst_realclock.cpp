@@ -1,16 +1,62 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The real clock: its pauses keep the handler's timeline, and a timer that cannot be had is
-// reported, not ignored.
+// The real clock: its pauses keep the handler's timeline, a free beat keeps the rhythm it
+// started with, and a timer that cannot be had is reported, not ignored.
 
 #include "engine/Failure.h"
 #include "engine/RealClock.h"
 #include "engine/Timer.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int Second = 1000;
+
+qint64 ns(std::chrono::nanoseconds time)
+{
+    return time.count();
+}
+
+// A real clock whose time the test sets by hand. Its timers arm real system timers, which
+// never come due as the test runs no event loop; what a test reads is the single timer each
+// holds and the time it is armed for.
+struct HandClock {
+    qint64 nowNs = 0;
+    RealClock clock{[this] { return nowNs; }};
+
+    // A countdown's timer, made at the given time.
+    std::unique_ptr<Timer> timerAt(qint64 madeNs, Clock::Beat beat)
+    {
+        nowNs = madeNs;
+        return std::unique_ptr<Timer>(clock.createTimer(Second, beat, nullptr));
+    }
+};
+
+QTimer *systemTimerOf(const Timer &timer)
+{
+    return timer.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// What the event loop does as the timer's time comes, without the wait.
+void fire(QTimer &timer)
+{
+    QTimerEvent event(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &event);
+}
+
+// Off the clock's whole seconds: the rhythm is the timer's, not the clock's.
+constexpr std::chrono::nanoseconds Made = 7s + 300ms;
+
+} // namespace
 
 class RealClockTest : public QObject
 {
@@ -18,6 +64,15 @@ class RealClockTest : public QObject
 
 private slots:
     void workBetweenPausesDoesNotLengthenTheSequence();
+    void firstTickComesAnIntervalAfterTheStart_data();
+    void firstTickComesAnIntervalAfterTheStart();
+    void enabledAgainTicksOnItsBeat_data();
+    void enabledAgainTicksOnItsBeat();
+    void lateTickKeepsTheRhythm_data();
+    void lateTickKeepsTheRhythm();
+    void enablingARunningTimerKeepsItsBeat();
+    void tickCanPutTheTimerToRest_data();
+    void tickCanPutTheTimerToRest();
     void timerThatCannotStartIsAFailure_data();
     void timerThatCannotStartIsAFailure();
 };
@@ -38,6 +93,139 @@ void RealClockTest::workBetweenPausesDoesNotLengthenTheSequence()
     qInfo("ten pauses of 100 ms with 30 ms of work each: %lld ms", ms);
     QVERIFY2(ms >= 1000, "a pause was cut short");
     QVERIFY2(ms < 1250, "the pauses drifted by the work between them");
+}
+
+void RealClockTest::firstTickComesAnIntervalAfterTheStart_data()
+{
+    QTest::addColumn<Clock::Beat>("beat");
+    QTest::newRow("free") << Clock::Beat::Free;
+    QTest::newRow("from enabling") << Clock::Beat::FromEnabling;
+}
+
+// Made 7.3 s into the clock's time, the timer ticks first at 8.3 s: its rhythm starts with it.
+void RealClockTest::firstTickComesAnIntervalAfterTheStart()
+{
+    QFETCH(Clock::Beat, beat);
+    HandClock hand;
+    const auto timer = hand.timerAt(ns(Made), beat);
+    QVERIFY(timer->isEnabled());
+    QTimer *system = systemTimerOf(*timer);
+    QVERIFY(system && system->isActive());
+    QCOMPARE(system->interval(), Second);
+}
+
+void RealClockTest::enabledAgainTicksOnItsBeat_data()
+{
+    QTest::addColumn<Clock::Beat>("beat");
+    QTest::addColumn<qint64>("enabledNs"); // since the timer was made
+    QTest::addColumn<int>("firstTickMs");
+    QTest::newRow("a quarter into a second") << Clock::Beat::Free << ns(3s + 250ms) << 750;
+    QTest::newRow("half into a second") << Clock::Beat::Free << ns(3s + 500ms) << 500;
+    QTest::newRow("three quarters into a second") << Clock::Beat::Free << ns(3s + 750ms) << 250;
+    QTest::newRow("on a beat") << Clock::Beat::Free << ns(3s) << 1000;
+    QTest::newRow("between two milliseconds") << Clock::Beat::Free << ns(3s + 250'400us) << 750;
+    QTest::newRow("a minute at rest") << Clock::Beat::Free << ns(63s + 300ms) << 700;
+    QTest::newRow("from enabling") << Clock::Beat::FromEnabling << ns(3s + 250ms) << 1000;
+}
+
+// The countdown rests between drawing phases; "Mal mich!" enables it again, and the phase's
+// first second lasts until the next beat of the rhythm, up to a second.
+void RealClockTest::enabledAgainTicksOnItsBeat()
+{
+    QFETCH(Clock::Beat, beat);
+    QFETCH(qint64, enabledNs);
+    QFETCH(int, firstTickMs);
+    HandClock hand;
+    const auto timer = hand.timerAt(ns(Made), beat);
+    QTimer *system = systemTimerOf(*timer);
+    QVERIFY(system);
+    hand.nowNs = ns(Made + 1100ms);
+    timer->setEnabled(false);
+    QVERIFY(!timer->isEnabled());
+    QVERIFY2(!system->isActive(), "a resting timer holds a system timer");
+    hand.nowNs = ns(Made) + enabledNs;
+    timer->setEnabled(true);
+    QVERIFY(timer->isEnabled());
+    QVERIFY(system->isActive());
+    QCOMPARE(system->interval(), firstTickMs);
+}
+
+void RealClockTest::lateTickKeepsTheRhythm_data()
+{
+    QTest::addColumn<qint64>("firedNs"); // since the timer was made; its tick is due at 1 s
+    QTest::addColumn<int>("nextTickMs");
+    QTest::newRow("on time") << ns(1s) << 1000;
+    QTest::newRow("300 ms late") << ns(1s + 300ms) << 700;
+    QTest::newRow("a whole interval late") << ns(2s) << 1000;
+    // The beat at 2 s has passed: the late tick stands for it, as a held tick does.
+    QTest::newRow("more than an interval late") << ns(2s + 400ms) << 600;
+    // The clock the shot waited on may differ from the reading by a hair; the beat has come.
+    QTest::newRow("a hair early") << ns(1s - 500us) << 1001;
+}
+
+void RealClockTest::lateTickKeepsTheRhythm()
+{
+    QFETCH(qint64, firedNs);
+    QFETCH(int, nextTickMs);
+    HandClock hand;
+    const auto timer = hand.timerAt(ns(Made), Clock::Beat::Free);
+    QTimer *system = systemTimerOf(*timer);
+    QVERIFY(system);
+    QSignalSpy ticks(timer.get(), &Timer::timeout);
+    hand.nowNs = ns(Made) + firedNs;
+    fire(*system);
+    QCOMPARE(ticks.count(), 1);
+    QVERIFY(timer->isEnabled());
+    QVERIFY(system->isActive());
+    QCOMPARE(system->interval(), nextTickMs);
+}
+
+// Every handler enables the countdown before it runs, the sampler's ticks among them: enabling
+// a running timer leaves its beat where it was, or a phase would never count down.
+void RealClockTest::enablingARunningTimerKeepsItsBeat()
+{
+    HandClock hand;
+    const auto timer = hand.timerAt(ns(Made), Clock::Beat::Free);
+    QTimer *system = systemTimerOf(*timer);
+    QVERIFY(system);
+    for (const auto since : {250ms, 500ms, 750ms}) {
+        hand.nowNs = ns(Made + since);
+        timer->setEnabled(true);
+        QVERIFY(timer->isEnabled());
+    }
+    QSignalSpy ticks(timer.get(), &Timer::timeout);
+    hand.nowNs = ns(Made + 1s);
+    fire(*system);
+    QCOMPARE(ticks.count(), 1);
+    QCOMPARE(system->interval(), Second);
+}
+
+void RealClockTest::tickCanPutTheTimerToRest_data()
+{
+    QTest::addColumn<Clock::Beat>("beat");
+    QTest::newRow("free") << Clock::Beat::Free;
+    QTest::newRow("from enabling") << Clock::Beat::FromEnabling;
+}
+
+// The countdown's tick puts it to rest when it finds no phase. Throughout its tick the timer
+// is enabled, so that the handlers' enabling of the countdown changes nothing then.
+void RealClockTest::tickCanPutTheTimerToRest()
+{
+    QFETCH(Clock::Beat, beat);
+    HandClock hand;
+    const auto timer = hand.timerAt(ns(Made), beat);
+    QTimer *system = systemTimerOf(*timer);
+    QVERIFY(system);
+    bool enabledInItsTick = false;
+    connect(timer.get(), &Timer::timeout, this, [&] {
+        enabledInItsTick = timer->isEnabled();
+        timer->setEnabled(false);
+    });
+    hand.nowNs = ns(Made + 1s);
+    fire(*system);
+    QVERIFY(enabledInItsTick);
+    QVERIFY(!timer->isEnabled());
+    QVERIFY(!system->isActive());
 }
 
 void RealClockTest::timerThatCannotStartIsAFailure_data()
