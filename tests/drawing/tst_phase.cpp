@@ -6,9 +6,11 @@
 #include "support/FormFixture.h"
 #include "support/TraceSize.h"
 #include "ui/Label.h"
+#include "ui/Layout.h"
 
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -60,6 +62,27 @@ void perform(FormFixture &f, Gesture gesture)
     }
 }
 
+// Where the screen after one event is not the dot and only the dot: inside the dot a pixel
+// that is not black, outside it a pixel that changed; empty when the dot reached it whole.
+QString strayFromDot(const QImage &before, const QImage &shown, const QRect &dot)
+{
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb colour = shown.pixel(x, y);
+            const bool inside = dot.contains(x, y);
+            if (inside ? colour != Colours::Black : colour != before.pixel(x, y))
+                return QStringLiteral("(%1, %2) is #%3 %4 the dot")
+                    .arg(x)
+                    .arg(y)
+                    .arg(colour & RGB_MASK, 6, 16, QLatin1Char('0'))
+                    .arg(inside ? QStringLiteral("inside") : QStringLiteral("outside"));
+        }
+    return {};
+}
+
+// Above the raised buttons: there the window shows nothing but the surface.
+const QRect AboveTheButtons(QPoint(), QSize(Layout::Client.width(), Layout::RaisedTop));
+
 } // namespace
 
 class PhaseTest : public QObject
@@ -78,6 +101,8 @@ private slots:
     void secondPhaseShowsZeroUntilItsFirstTick();
     void restartWipesStrokesAndStartsAtSlotZero();
     void livePaintingIsADotPerEvent();
+    void liveDotReachesTheScreenWhole_data();
+    void liveDotReachesTheScreenWhole();
 };
 
 void PhaseTest::sampler_data()
@@ -257,6 +282,45 @@ void PhaseTest::livePaintingIsADotPerEvent()
     QCOMPARE(screen.pixel(61, 101), Colours::Black);
     QCOMPARE(screen.pixel(50, 100), qRgb(0, 131, 0)); // dots, not a line
     QCOMPARE(screen.pixel(40, 100), qRgb(0, 131, 0)); // the press itself paints nothing
+}
+
+void PhaseTest::liveDotReachesTheScreenWhole_data()
+{
+    QTest::addColumn<QList<QPoint>>("path"); // the press, then the moves with the button held
+    QTest::newRow("the first move after the press") << QList<QPoint>{{100, 100}, {120, 100}};
+    QTest::newRow("moves far apart: a dot at each, nothing between")
+        << QList<QPoint>{{40, 100}, {60, 100}, {90, 140}, {90, 300}};
+    QTest::newRow("moves a pixel apart: the dots overlap")
+        << QList<QPoint>{{200, 200}, {201, 200}, {201, 201}, {200, 199}};
+    QTest::newRow("on the picture's right edge: the dot spills onto the grey")
+        << QList<QPoint>{{480, 100}, {499, 100}, {499, 374}};
+    QTest::newRow("into the window's corner: what of the dot lies in the window")
+        << QList<QPoint>{{20, 20}, {1, 1}, {0, 0}};
+}
+
+// Each pointer event's dot is brought to the screen by the event itself, all of it, before
+// the next event is handled: the window system gets the pen's width, not a thinner mark.
+void PhaseTest::liveDotReachesTheScreenWhole()
+{
+    QFETCH(QList<QPoint>, path);
+    FormFixture f;
+    f.startPhase();
+    f.settle();
+    QWindow *window = f.form->windowHandle();
+    QImage before = f.onScreen();
+    sendMouse(window, QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(f.onScreen(), before); // the press paints nothing
+    for (const QPoint &point : path.mid(1)) {
+        sendMouse(window, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton);
+        const QImage shown = f.onScreen();
+        const QRect dot = penFootprint(point, point) & shown.rect();
+        const QString stray = strayFromDot(before, shown, dot);
+        QVERIFY2(stray.isEmpty(),
+                 qPrintable(QStringLiteral("dot at (%1, %2): %3").arg(point.x()).arg(point.y()).arg(stray)));
+        // Above the buttons, which are windows of their own, the screen holds what the surface does.
+        QCOMPARE(shown.copy(AboveTheButtons), f.form->surface().pixels().copy(AboveTheButtons));
+        before = shown;
+    }
 }
 
 QTEST_MAIN(PhaseTest)

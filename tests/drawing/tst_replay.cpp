@@ -3,6 +3,7 @@
 
 #include "assets/Colours.h"
 #include "support/FormFixture.h"
+#include "ui/Layout.h"
 #include "ui/Picture.h"
 
 #include <QPlainTextEdit>
@@ -44,6 +45,39 @@ QList<Step> replay(FormFixture &f)
 
 const Step AfterReplay{3000, {}};
 
+// Above the raised buttons: there the window shows nothing but the surface.
+const QRect AboveTheButtons(QPoint(), QSize(Layout::Client.width(), Layout::RaisedTop));
+
+// Where a replayed line, the latest of lines, has not reached the screen as the pen draws
+// it: a pixel of its footprint that is not black, or a pixel just beside it, which no line
+// drawn so far covers, that is not the bare surface; empty when it arrived whole.
+QString strayFromLine(const QImage &shown, const QList<QLine> &lines)
+{
+    const QLine &line = lines.last();
+    const QRect footprint = penFootprint(line.p1(), line.p2());
+    QRegion drawn;
+    for (const QLine &earlier : lines)
+        drawn += penFootprint(earlier.p1(), earlier.p2());
+    const QRegion beside = QRegion(footprint.adjusted(-1, -1, 1, 1)) - drawn;
+    const auto stray = [&](const QRect &area, bool inside) -> QString {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (shown.rect().contains(x, y) &&
+                    shown.pixel(x, y) != (inside ? Colours::Black : Colours::WindowGrey))
+                    return QStringLiteral("(%1, %2) is #%3 %4 the line")
+                        .arg(x)
+                        .arg(y)
+                        .arg(shown.pixel(x, y) & RGB_MASK, 6, 16, QLatin1Char('0'))
+                        .arg(inside ? QStringLiteral("inside") : QStringLiteral("beside"));
+        return {};
+    };
+    QString found = stray(footprint, true);
+    for (const QRect &rect : beside)
+        if (found.isEmpty())
+            found = stray(rect, false);
+    return found;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
@@ -57,6 +91,8 @@ private slots:
     void timeline();
     void strokesAreConnectedLinesOnTheBareSurface();
     void leadingLineFromThePenPosition();
+    void eachLineReachesTheScreenWholeBeforeItsPause_data();
+    void eachLineReachesTheScreenWholeBeforeItsPause();
     void greetingCardShowsThreeSeconds();
 };
 
@@ -132,6 +168,75 @@ void ReplayTest::leadingLineFromThePenPosition()
     });
     g.click(g.form->Lassehen);
     QCOMPARE(between, Colours::Black);
+}
+
+void ReplayTest::eachLineReachesTheScreenWholeBeforeItsPause_data()
+{
+    QTest::addColumn<QPoint>("pointer"); // where the last pointer movement leaves the pen
+    QTest::addColumn<QList<Sample>>("trace");
+    QTest::addColumn<QList<QLine>>("lines"); // what each drawn sample adds, pen to sample
+    const QPoint away(450, 20);
+    QTest::newRow("a stroke of one sample: a dot")
+        << away << QList<Sample>{{0, 0}, {100, 100}, {0, 0}} << QList<QLine>{{100, 100, 100, 100}};
+    QTest::newRow("a resting pointer: the dot again") << away << QList<Sample>{{0, 0}, {50, 60}, {50, 60}}
+                                                      << QList<QLine>{{50, 60, 50, 60}, {50, 60, 50, 60}};
+    QTest::newRow("along a row, rightwards, with its end dots")
+        << away << QList<Sample>{{0, 0}, {100, 100}, {140, 100}}
+        << QList<QLine>{{100, 100, 100, 100}, {100, 100, 140, 100}};
+    QTest::newRow("along a column, upwards") << away << QList<Sample>{{0, 0}, {200, 250}, {200, 200}}
+                                             << QList<QLine>{{200, 250, 200, 250}, {200, 250, 200, 200}};
+    QTest::newRow("a turn: leftwards, then down")
+        << away << QList<Sample>{{0, 0}, {300, 50}, {260, 50}, {260, 90}}
+        << QList<QLine>{{300, 50, 300, 50}, {300, 50, 260, 50}, {260, 50, 260, 90}};
+    QTest::newRow("one pixel long") << away << QList<Sample>{{0, 0}, {50, 50}, {51, 50}}
+                                    << QList<QLine>{{50, 50, 50, 50}, {50, 50, 51, 50}};
+    QTest::newRow("across the whole picture") << away << QList<Sample>{{0, 0}, {10, 300}, {490, 300}}
+                                              << QList<QLine>{{10, 300, 10, 300}, {10, 300, 490, 300}};
+    QTest::newRow("along the picture's right edge, onto the grey")
+        << away << QList<Sample>{{0, 0}, {499, 374}, {499, 300}}
+        << QList<QLine>{{499, 374, 499, 374}, {499, 374, 499, 300}};
+    QTest::newRow("two strokes: the pen-up move draws nothing")
+        << away << QList<Sample>{{0, 0}, {100, 200}, {0, 0}, {160, 200}, {160, 230}}
+        << QList<QLine>{{100, 200, 100, 200}, {160, 200, 160, 200}, {160, 200, 160, 230}};
+    QTest::newRow("a leading line from where the pointer was")
+        << QPoint(50, 100) << QList<Sample>{{100, 100}, {0, 0}} << QList<QLine>{{50, 100, 100, 100}};
+}
+
+// The replay draws a sample, then waits 30 ms: the window system must have the sample's
+// line by then, the pen's width across, along all its length and with both end dots, for
+// the child to watch the drawing come back.
+void ReplayTest::eachLineReachesTheScreenWholeBeforeItsPause()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QList<Sample>, trace);
+    QFETCH(QList<QLine>, lines);
+    FormFixture f;
+    traceOf(f, trace);
+    f.moveTo(pointer);
+    f.settle();
+    qsizetype drawn = 0;
+    QStringList faults;
+    f.clock.setOnPause([&](int ms) {
+        if (ms != 30 || drawn == lines.size())
+            return;
+        ++drawn;
+        const QImage shown = f.onScreen();
+        const QLine &line = lines[drawn - 1];
+        const auto where = QStringLiteral("line %1, (%2, %3) to (%4, %5): ")
+                               .arg(drawn)
+                               .arg(line.x1())
+                               .arg(line.y1())
+                               .arg(line.x2())
+                               .arg(line.y2());
+        if (const QString stray = strayFromLine(shown, lines.first(drawn)); !stray.isEmpty())
+            faults << where + stray;
+        else if (shown.copy(AboveTheButtons) != f.form->surface().pixels().copy(AboveTheButtons))
+            faults << where + QStringLiteral("the screen is not what the surface holds");
+    });
+    f.click(f.form->Lassehen);
+    f.clock.setOnPause(nullptr);
+    QCOMPARE(drawn, lines.size());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void ReplayTest::greetingCardShowsThreeSeconds()

@@ -42,6 +42,18 @@ bool anyPixel(const QImage &image, const QRect &area, QRgb colour)
     return false;
 }
 
+QString profile(const QImage &shot, const QImage &background, const QPoint &centre, const QPoint &step,
+                int reach)
+{
+    QString pixels;
+    for (int i = -reach; i <= reach; ++i) {
+        const QPoint at = centre + i * step;
+        const QRgb colour = shot.pixel(at);
+        pixels += colour == Black ? u'X' : colour == background.pixel(at) ? u'.' : u'?';
+    }
+    return pixels;
+}
+
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
     QElapsedTimer elapsed;

@@ -58,6 +58,11 @@ void startProgram(QProcess &program, const QProcessEnvironment &environment);
 void xdotool(const QStringList &arguments);
 QRect differences(const QImage &a, const QImage &b);
 bool anyPixel(const QImage &image, const QRect &area, QRgb colour);
+// The pixels of shot from centre - reach * step to centre + reach * step, as text: 'X' for
+// black, '.' for the background's own pixel there, '?' for anything else. Across a stroke
+// of the 3-pixel pen, with step at right angles to it and reach 2, it reads ".XXX.".
+QString profile(const QImage &shot, const QImage &background, const QPoint &centre, const QPoint &step,
+                int reach);
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
 
 // The window's client area on the X screen, used as a child would.

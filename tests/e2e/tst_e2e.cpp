@@ -140,6 +140,12 @@ void EndToEndTest::wholeVisit()
     QCOMPARE(dots.pixel(200, 150), Black);
     QCOMPARE(dots.pixel(205, 150), rest.pixel(205, 150)); // live painting is dots, not lines
     QCOMPARE(dots.pixel(150, 150), rest.pixel(150, 150)); // the press itself paints nothing
+    // Each dot reaches the screen the pen's width across, both ways, with the picture around.
+    const QPoint across(0, 1), along(1, 0);
+    for (const QPoint &dot : {QPoint(200, 150), QPoint(250, 150), QPoint(380, 300)}) {
+        QCOMPARE(profile(dots, rest, dot, along, 2), QStringLiteral(".XXX."));
+        QCOMPARE(profile(dots, rest, dot, across, 2), QStringLiteral(".XXX."));
+    }
 
     QVERIFY(waitUntil([&] { return m_client.isRaised(Lassehen); }, 45000));
     QVERIFY(!m_client.isRaised(Malmal));
@@ -162,6 +168,19 @@ void EndToEndTest::wholeVisit()
         QCOMPARE(replayed.pixel(x, 300), Black);
     QCOMPARE(replayed.pixel(300, 225), Grey); // no line to where the pen went up
     QCOMPARE(replayed.pixel(10, 10), Grey);   // the pictures are gone
+    // The replayed lines reach the screen the pen's width across all along, their end dots
+    // included, on the bare grey.
+    QImage bare(replayed.size(), replayed.format());
+    bare.fill(Grey);
+    for (int x = 160; x <= 250; x += 15)
+        QCOMPARE(profile(replayed, bare, {x, 150}, across, 2), QStringLiteral(".XXX."));
+    for (int x = 360; x <= 400; x += 10)
+        QCOMPARE(profile(replayed, bare, {x, 300}, across, 2), QStringLiteral(".XXX."));
+    // Their end dots: a pixel beyond the first and the last sample, then the grey.
+    QCOMPARE(profile(replayed, bare, {160, 150}, along, 2), QStringLiteral(".XXXX"));
+    QCOMPARE(profile(replayed, bare, {250, 150}, along, 2), QStringLiteral("XXXX."));
+    QCOMPARE(profile(replayed, bare, {360, 300}, along, 2), QStringLiteral(".XXXX"));
+    QCOMPARE(profile(replayed, bare, {400, 300}, along, 2), QStringLiteral("XXXX."));
 
     QVERIFY(waitUntil([&] { return m_client.isRaised(Bewegmich); }, 10000));
     QCOMPARE(screen().pixel(30, 330), Grey);

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -51,6 +52,11 @@ bool PaintCounter::eventFilter(QObject *, QEvent *event)
     if (event->type() == QEvent::Paint && static_cast<QPaintEvent *>(event)->region().contains(m_area))
         ++m_count;
     return false;
+}
+
+QRect penFootprint(const QPoint &from, const QPoint &to)
+{
+    return QRect::span(from, to).adjusted(-1, -1, 1, 1);
 }
 
 void prepareApplication()
@@ -168,4 +174,11 @@ QImage FormFixture::message() const
 QImage FormFixture::screen() const
 {
     return form->grab().toImage();
+}
+
+// On the offscreen platform a window grab copies the window's backing store: what the paints
+// so far delivered, with nothing painted for the grab.
+QImage FormFixture::onScreen() const
+{
+    return form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }

@@ -66,7 +66,13 @@ struct FormFixture {
     // Which frame, 1 .. 8, the picture area shows on screen; 0 if it shows none of them.
     int frameOnScreen() const;
     QRgb pixel(int x, int y) const;
+    // The window as it ends up once painted: grab() paints the whole of it again from the
+    // surface, so it shows the end state, however little the paints so far brought across.
     QImage screen() const;
+    // What the window system was given by the paints so far: the platform's copy of the
+    // window, read without painting anything. Between events, or at a pause of the virtual
+    // clock, it holds only what the immediate repaints delivered.
+    QImage onScreen() const;
     QImage message() const; // the message line as the surface holds it
 };
 
@@ -74,6 +80,10 @@ struct FormFixture {
 // and createdDoubleClick marks the press that Qt follows with a double-click.
 void sendMouse(QWindow *window, QEvent::Type type, const QPoint &point, Qt::MouseButton button,
                Qt::MouseButtons buttons, quint64 timestamp = 0, bool createdDoubleClick = false);
+
+// The pixels the program's 3-pixel pen blackens for a line along a row or a column, from
+// one point to another or from a point to itself: every pixel within one of the line.
+QRect penFootprint(const QPoint &from, const QPoint &to);
 
 // Applies the program's look once for the whole test executable.
 void prepareApplication();
