@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where no window can open, the real program says in one line what is missing and exits with
-// status 1: no abort, no advice to reinstall.
+// status 1: no abort, no advice to reinstall. Where the window can open, what Qt said while
+// the program connected is passed on. The words for each case are checked on every platform;
+// the real program is started here on X11 and Wayland only (on Windows Qt shows its own box
+// first).
 
 #include "app/NoWindow.h"
 
@@ -52,9 +55,16 @@ private slots:
     void cleanupTestCase();
     void programSaysWhatIsMissing_data();
     void programSaysWhatIsMissing();
+    void whatQtSaidWhileConnectingIsPassedOn();
+    void reasonFromWhatWasSaid_data();
+    void reasonFromWhatWasSaid();
     void otherwiseQtsOwnWordsOnOneLine();
 
 private:
+    // The program's environment: no session bus, and a runtime and temporary folder of its own
+    // (a start that cannot open its window may leave its font configuration there).
+    static QProcessEnvironment environment(const QTemporaryDir &runtime);
+
     // An X server that refuses every connection without its cookie, and its display.
     QTemporaryDir m_authority;
     QProcess m_refusing;
@@ -112,6 +122,20 @@ void NoWindowTest::programSaysWhatIsMissing_data()
                                          << "there is no Qt platform plugin \"foo\" (there are: ";
 }
 
+QProcessEnvironment NoWindowTest::environment(const QTemporaryDir &runtime)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_LOGGING_RULES", "QT_DEBUG_PLUGINS"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("TMPDIR"), runtime.path());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    // No cookie for any display.
+    environment.insert(QStringLiteral("XAUTHORITY"), runtime.filePath(QStringLiteral("no-cookies")));
+    return environment;
+}
+
 void NoWindowTest::programSaysWhatIsMissing()
 {
     QFETCH(QStringList, arguments);
@@ -119,16 +143,14 @@ void NoWindowTest::programSaysWhatIsMissing()
     QFETCH(QString, waylandDisplay);
     QFETCH(QString, platform);
     QFETCH(QString, said);
+#ifdef Q_OS_WIN
+    QSKIP("on Windows Qt shows its own box first");
+#endif
     if (said.contains(QStringLiteral("refused")) && display.isEmpty())
         QSKIP("Xvfb is not installed");
 
     QTemporaryDir runtime;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_LOGGING_RULES"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    // No cookie for any display.
-    environment.insert(QStringLiteral("XAUTHORITY"), runtime.filePath(QStringLiteral("no-cookies")));
+    QProcessEnvironment environment = NoWindowTest::environment(runtime);
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
     if (!waylandDisplay.isEmpty())
@@ -148,6 +170,102 @@ void NoWindowTest::programSaysWhatIsMissing()
     const QString expected = Prefix + QString(said).replace("%X", display).replace("%W", waylandDisplay);
     QVERIFY2(error.startsWith(expected), qPrintable(error));
     QVERIFY2(!error.contains(QStringLiteral("einstall")), qPrintable(error));
+}
+
+// Qt's messages are held while the application connects: once the window can open, they are
+// passed on as usual. Qt names the folder it looks for platform plugins in only then.
+void NoWindowTest::whatQtSaidWhileConnectingIsPassedOn()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the real program is started on X11 and Wayland only");
+#endif
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = NoWindowTest::environment(runtime);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(qEnvironmentVariable("BARTKRINGEL"), {});
+    QVERIFY(program.waitForStarted());
+    QByteArray said;
+    const auto named = [&] {
+        said += program.readAllStandardError();
+        return said.contains("/platforms\"");
+    };
+    const bool passedOn = QTest::qWaitFor(named, 30000);
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(passedOn, said.constData());
+}
+
+void NoWindowTest::reasonFromWhatWasSaid_data()
+{
+    QTest::addColumn<QStringList>("qtSaid");
+    QTest::addColumn<QString>("librariesSaid"); // on stderr
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QString>("said"); // after the prefix
+
+    const QString noPlugin = "This application failed to start because no Qt platform plugin could be "
+                             "initialized. Reinstalling the application may fix this problem.\n";
+    const QString noX = QStringLiteral("could not connect to display :5");
+    QTest::newRow("no plugin of that name, others installed")
+        << QStringList{"Could not find the Qt platform plugin \"foo\" in \"\"",
+                       noPlugin + "\nAvailable platform plugins are: minimal, offscreen, xcb.\n"}
+        << QString() << ":0" << QString()
+        << "there is no Qt platform plugin \"foo\" (there are: minimal, offscreen, xcb)";
+    QTest::newRow("no plugin of that name, none installed")
+        << QStringList{"Could not find the Qt platform plugin \"foo\" in \"\"", noPlugin} << QString() << ":0"
+        << QString() << "there is no Qt platform plugin \"foo\"";
+#ifdef Q_OS_WIN
+    // No display to name: Qt's own words, whatever the variables say (Wine passes DISPLAY on).
+    const QString windowsPlugin =
+        "Could not load the Qt platform plugin \"windows\" in \"\" even though it was found.";
+    QTest::newRow("neither variable set")
+        << QStringList{windowsPlugin, noPlugin} << QString() << QString() << QString() << windowsPlugin;
+    QTest::newRow("an X server that refuses for another reason")
+        << QStringList{noX, noPlugin} << "Maximum number of clients reached\n"
+        << ":5" << QString() << noX;
+#else
+    QTest::newRow("neither variable set")
+        << QStringList{"Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.",
+                       noPlugin}
+        << QString() << QString() << QString()
+        << "neither DISPLAY nor WAYLAND_DISPLAY is set, so no desktop is there to show it";
+    QTest::newRow("an X server that refuses for another reason")
+        << QStringList{noX, noPlugin} << "Maximum number of clients reached\n"
+        << ":5" << QString()
+        << "the desktop at DISPLAY=:5 refused the connection (Maximum number of clients reached)";
+    QTest::newRow("an older X server that wants a cookie")
+        << QStringList{noX, noPlugin} << "No protocol specified\n"
+        << ":5" << QString()
+        << "the desktop at DISPLAY=:5 refused the connection (No protocol specified): check XAUTHORITY";
+    QTest::newRow("an X server given the wrong cookie")
+        << QStringList{noX, noPlugin} << "Invalid MIT-MAGIC-COOKIE-1 key"
+        << ":5" << QString()
+        << "the desktop at DISPLAY=:5 refused the connection (Invalid MIT-MAGIC-COOKIE-1 key): check "
+           "XAUTHORITY";
+    // A refusal is an X server's words where Qt's xcb plugin could not connect, not whatever a
+    // library wrote while Qt tried Wayland alone.
+    QTest::newRow("no Wayland desktop, whatever a library wrote")
+        << QStringList{"Failed to create wl_display (No such file or directory)", noPlugin}
+        << "a library's own words\n"
+        << ":5"
+        << "wayland-9"
+        << "no desktop answers at WAYLAND_DISPLAY=wayland-9 or DISPLAY=:5";
+#endif
+}
+
+// The words for each case, from what Qt and the libraries said.
+void NoWindowTest::reasonFromWhatWasSaid()
+{
+    QFETCH(QStringList, qtSaid);
+    QFETCH(QString, librariesSaid);
+    QFETCH(QString, display);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, said);
+    QCOMPARE(noWindowReason(qtSaid, librariesSaid, display, waylandDisplay),
+             QStringLiteral("cannot open the window: ") + said);
 }
 
 // A platform plugin that is there but cannot load for a reason of its own: what Qt said

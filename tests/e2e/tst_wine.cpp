@@ -1,19 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows program under Wine, on a virtual X server with openbox: Santa's pictures are
 // the Linux program's, pixel for pixel (docs/ holds the Linux end-to-end run's screenshots),
-// and its installer installs, starts and uninstalls it, for one user and for all users. The
-// visit itself runs in tst_e2e with BARTKRINGEL_RUNNER=wine.
+// a second start brings the first one's window up from behind another window, a start that
+// finds the first one stopped runs on its own and answers later starts, a start without its
+// platform says so in one line once Qt's own box is closed, and its installer installs, starts
+// and uninstalls it, for one user and for all users. The visit itself runs in tst_e2e with
+// BARTKRINGEL_RUNNER=wine.
 //
 // BARTKRINGEL: bartkringel.exe; BARTKRINGEL_SETUP: Bartkringel-Setup.exe; DOCS: the docs/
 // folder; WINEPREFIX: the Wine folder to use.
 
 #include "Visit.h"
 #include "XDisplay.h"
+#include "app/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <csignal>
 
 namespace {
 
@@ -85,6 +95,50 @@ int differingPixels(const QImage &a, const QImage &b)
     return count;
 }
 
+// The mapped windows titled "Bartkringel".
+QStringList santaWindows()
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Bartkringel$"});
+    xdotool.waitForFinished();
+    return QString::fromLatin1(xdotool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A plain white window of another program, at a place of its own choosing.
+class OtherWindow
+{
+public:
+    explicit OtherWindow(const QRect &geometry) : m_display(XOpenDisplay(nullptr))
+    {
+        if (!m_display)
+            return;
+        const int screen = DefaultScreen(m_display);
+        const Window window = XCreateSimpleWindow(
+            m_display, RootWindow(m_display, screen), geometry.x(), geometry.y(), unsigned(geometry.width()),
+            unsigned(geometry.height()), 0, BlackPixel(m_display, screen), WhitePixel(m_display, screen));
+        XSizeHints hints{};
+        hints.flags = USPosition | USSize; // openbox places it there
+        hints.x = geometry.x();
+        hints.y = geometry.y();
+        hints.width = geometry.width();
+        hints.height = geometry.height();
+        XSetWMNormalHints(m_display, window, &hints);
+        XStoreName(m_display, window, "Andere");
+        XMapWindow(m_display, window);
+        XSync(m_display, False);
+    }
+    ~OtherWindow()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    OtherWindow(const OtherWindow &) = delete;
+    OtherWindow &operator=(const OtherWindow &) = delete;
+
+private:
+    Display *m_display; // the window goes with it
+};
+
 } // namespace
 
 class WineTest : public QObject
@@ -96,16 +150,22 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void framesAsOnLinux();
+    void secondStartBringsTheFirstUpFromBehind();
+    void aStartThatFoundTheFirstStoppedRunsOnItsOwn();
+    void withoutItsPlatformOneLineAfterQtsBox();
     void installerRoundTrip_data();
     void installerRoundTrip();
 
 private:
     bool start(const QString &exe);
     void closeAndExpectExitCode0();
+    bool showsSanta() const;
 
     XDisplay m_x;
     QProcess m_windowManager;
     QProcess m_program;
+    QProcess m_later;  // a later start of the same program
+    QProcess m_latest; // and one after it
     unsigned long m_window = 0;
     ClientArea m_client{m_x};
 };
@@ -126,10 +186,13 @@ void WineTest::cleanupTestCase()
 
 void WineTest::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished();
+    for (QProcess *program : {&m_program, &m_later, &m_latest}) {
+        if (program->state() != QProcess::NotRunning) {
+            program->kill();
+            program->waitForFinished();
+        }
     }
+    waitUntil([] { return santaWindows().isEmpty(); }, 5000);
 }
 
 bool WineTest::start(const QString &exe)
@@ -152,6 +215,14 @@ void WineTest::closeAndExpectExitCode0()
     QVERIFY(m_program.waitForFinished(15000));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
+}
+
+// Santa's window at rest is on top: the screen shows its pixels where he stands.
+bool WineTest::showsSanta() const
+{
+    const QImage screen = m_client.screen();
+    return std::all_of(std::begin(StartPixels), std::end(StartPixels),
+                       [&](const Pixel &pixel) { return screen.pixel(pixel.at) == pixel.colour; });
 }
 
 // Santa at rest and talking, as the Linux program shows him. Text may be rendered otherwise:
@@ -185,6 +256,86 @@ void WineTest::framesAsOnLinux()
         10000));
     talk.save(QStringLiteral("wine-talk.png"));
     closeAndExpectExitCode0();
+}
+
+// The person has clicked another program's window, which covers Santa's; a second start brings
+// Santa's up over it and ends with 0, and there is still one Santa. On Windows the second start
+// lets Santa take the focus as well; Wine 8 with openbox raises his window but leaves the focus
+// with the other one.
+void WineTest::secondStartBringsTheFirstUpFromBehind()
+{
+    const QString exe = qEnvironmentVariable("BARTKRINGEL");
+    QVERIFY(start(exe));
+    const QRect santa = m_client.geometry();
+    OtherWindow other(santa.adjusted(-40, -40, 40, 40));
+    xdotool({"mousemove", "--sync", QString::number(santa.left() - 20), QString::number(santa.top() - 20),
+             "click", "1"});
+    QVERIFY(waitUntil([&] { return !showsSanta(); }, 5000));
+
+    m_later.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_later.start(QStringLiteral("wine"), {exe});
+    QVERIFY(m_later.waitForFinished(WineStartMs));
+    QCOMPARE(m_later.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_later.exitCode(), 0);
+    QVERIFY(waitUntil([&] { return showsSanta(); }, 5000));
+    QCOMPARE(santaWindows(), QStringList{QString::number(m_window)});
+    closeAndExpectExitCode0();
+}
+
+// The first start is stopped (SIGSTOP: it answers nothing). A second start waits for its answer,
+// then opens a window of its own. Once the first has ended, a third start finds the second and
+// brings its window to the front instead of opening one more.
+void WineTest::aStartThatFoundTheFirstStoppedRunsOnItsOwn()
+{
+    const QString exe = qEnvironmentVariable("BARTKRINGEL");
+    QVERIFY(start(exe));
+    const QString first = QString::number(m_window);
+    ::kill(pid_t(m_program.processId()), SIGSTOP);
+
+    m_later.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_later.start(QStringLiteral("wine"), {exe});
+    QVERIFY(m_later.waitForStarted());
+    QVERIFY(
+        waitUntil([] { return santaWindows().size() == 2; }, SingleInstance::AnswerTimeoutMs + WineStartMs));
+    QCOMPARE(m_later.state(), QProcess::Running);
+    QStringList windows = santaWindows();
+    windows.removeAll(first);
+    QCOMPARE(windows.size(), 1);
+    const QString second = windows.first();
+
+    m_program.kill(); // stopped as it is
+    QVERIFY(m_program.waitForFinished());
+    QVERIFY(waitUntil([&] { return santaWindows() == QStringList{second}; }, 5000));
+    m_latest.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_latest.start(QStringLiteral("wine"), {exe});
+    QVERIFY(m_latest.waitForFinished(WineStartMs));
+    QCOMPARE(m_latest.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_latest.exitCode(), 0);
+    QCOMPARE(santaWindows(), QStringList{second});
+    QCOMPARE(m_later.state(), QProcess::Running);
+}
+
+// A platform that does not exist: Qt 6.4 first shows its own words in a box titled with the
+// program's name (a program started from the Start menu has no console). Once the person has
+// closed it, the program says in one line on stderr what is missing, and exits with 1.
+void WineTest::withoutItsPlatformOneLineAfterQtsBox()
+{
+    m_program.setProcessChannelMode(QProcess::SeparateChannels);
+    m_program.start(QStringLiteral("wine"), {qEnvironmentVariable("BARTKRINGEL"), QStringLiteral("-platform"),
+                                             QStringLiteral("foo")});
+    QVERIFY(m_program.waitForStarted());
+    const unsigned long box = m_x.findWindow(QStringLiteral("bartkringel"), WineStartMs);
+    QVERIFY(box);
+    xdotool({"windowactivate", "--sync", QString::number(box), "key", "Return"});
+    QVERIFY(m_program.waitForFinished(15000));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 1);
+    const QString error = QString::fromUtf8(m_program.readAllStandardError());
+    QVERIFY2(error.endsWith(u'\n') && error.count(u'\n') == 1, qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral(
+                 "bartkringel: cannot open the window: there is no Qt platform plugin \"foo\" (there are: ")),
+             qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("einstall")), qPrintable(error));
 }
 
 void WineTest::installerRoundTrip_data()
