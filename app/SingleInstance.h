@@ -22,8 +22,13 @@ class SingleInstance final : public QObject
 public:
     explicit SingleInstance(QObject *parent = nullptr);
 
-    // How long a later start waits for the running one's answer before it runs on its own.
+    // How long a later start waits at least for the running one's answer before it runs on its
+    // own; a call asked longer ago than this is one its start has given up on.
     static constexpr int AnswerTimeoutMs = 5000;
+
+    // A startup id or an activation token that a call passes on is a few dozen bytes; a longer
+    // one than this is not a launcher's, and is ignored rather than kept.
+    static constexpr qsizetype MaxIdBytes = 4096;
 
     // True when another start runs in this session and has brought its window to the front:
     // this start has nothing left to do.

@@ -25,10 +25,6 @@ const QString StartupIdKey = QStringLiteral("desktop-startup-id");
 const QString ActivationTokenKey = QStringLiteral("activation-token");
 const QString AskedAtKey = QStringLiteral("de.bartkringel.asked-at-ms");
 
-// A startup id or an activation token is a few dozen bytes; a longer one is not a
-// launcher's, and is ignored rather than kept.
-constexpr qsizetype MaxIdBytes = 4096;
-
 // The object path of a bus name, as org.freedesktop.Application wants it:
 // de.bartkringel.Bartkringel is served at /de/bartkringel/Bartkringel.
 QString objectPath()
@@ -73,12 +69,18 @@ QVariantMap platformData()
     return data;
 }
 
+// Qt serves libdbus's timeouts with coarse timers, which may fire a twentieth of their interval
+// early: a call given this long gives up no sooner than AnswerTimeoutMs after it was asked, which
+// is when the running one takes it as given up (givenUp()). With AnswerTimeoutMs itself, a start
+// gave up after 4.75 s and opened its window, and the running one, resumed, still came forward.
+constexpr int CallTimeoutMs = SingleInstance::AnswerTimeoutMs * 20 / 19 + 1;
+
 bool askRunningToActivate(QDBusConnection &bus)
 {
     QDBusMessage call =
         QDBusMessage::createMethodCall(DesktopId, objectPath(), Interface, QStringLiteral("Activate"));
     call << platformData();
-    return bus.call(call, QDBus::Block, SingleInstance::AnswerTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    return bus.call(call, QDBus::Block, CallTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
 // A startup id or token from the platform data, or nothing where it is missing or too long.
@@ -88,10 +90,10 @@ QByteArray launcherId(const QVariantMap &platformData, const QString &key)
     if (found == platformData.constEnd())
         return {};
     const QString value = found->toString();
-    if (value.size() > MaxIdBytes)
+    if (value.size() > SingleInstance::MaxIdBytes)
         return {};
     const QByteArray bytes = value.toUtf8();
-    return bytes.size() > MaxIdBytes ? QByteArray() : bytes;
+    return bytes.size() > SingleInstance::MaxIdBytes ? QByteArray() : bytes;
 }
 
 // True when a start of this program asked longer ago than it waits for the answer: it has
