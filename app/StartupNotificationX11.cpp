@@ -5,7 +5,6 @@
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,6 +40,15 @@ QByteArray quoted(const QByteArray &value)
 
 } // namespace
 
+QList<QByteArray> removeMessagePieces(const QByteArray &id)
+{
+    const QByteArray message = "remove: ID=" + quoted(id) + '\0';
+    QList<QByteArray> pieces;
+    for (qsizetype from = 0; from < message.size(); from += PieceBytes)
+        pieces.append(message.mid(from, PieceBytes).leftJustified(PieceBytes, '\0'));
+    return pieces;
+}
+
 void endStartupSequence(const QByteArray &id)
 {
     if (id.isEmpty())
@@ -64,16 +72,14 @@ void endStartupSequence(const QByteArray &id)
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
                       &overrideRedirect);
 
-    const QByteArray message = "remove: ID=" + quoted(id);
-    const int length = int(message.size()) + 1; // with its closing NUL
-    for (int sent = 0; sent < length; sent += PieceBytes) {
+    const QList<QByteArray> pieces = removeMessagePieces(id);
+    for (qsizetype sent = 0; sent < pieces.size(); ++sent) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 8;
         event.window = source;
         event.type = sent == 0 ? begin : more;
-        std::memcpy(event.data.data8, message.constData() + sent,
-                    size_t(std::min(length - sent, PieceBytes)));
+        std::memcpy(event.data.data8, pieces.at(sent).constData(), PieceBytes);
         xcb_send_event(connection, false, screen->root, XCB_EVENT_MASK_PROPERTY_CHANGE,
                        reinterpret_cast<const char *>(&event));
     }

@@ -140,6 +140,12 @@ bool XDisplay::hasWindowManager() const
     return longs(DefaultRootWindow(m_display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1;
 }
 
+unsigned long XDisplay::activeWindow() const
+{
+    const std::vector<long> active = longs(DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+    return active.size() == 1 ? static_cast<unsigned long>(active.front()) : 0;
+}
+
 // A property of 32-bit items, which Xlib hands out as longs.
 std::vector<long> XDisplay::longs(unsigned long window, const char *property, unsigned long type,
                                   long count) const
@@ -213,6 +219,31 @@ void XDisplay::destroyWindow(unsigned long window) const
 {
     XDestroyWindow(m_display, window);
     XFlush(m_display);
+}
+
+unsigned long XDisplay::openWindow(const QString &title, const QRect &geometry) const
+{
+    const int screen = DefaultScreen(m_display);
+    const Window window = XCreateSimpleWindow(
+        m_display, DefaultRootWindow(m_display), geometry.x(), geometry.y(), unsigned(geometry.width()),
+        unsigned(geometry.height()), 0, BlackPixel(m_display, screen), WhitePixel(m_display, screen));
+    XStoreName(m_display, window, title.toLocal8Bit().constData());
+    XSizeHints place{};
+    place.flags = USPosition | USSize;
+    place.x = geometry.x();
+    place.y = geometry.y();
+    place.width = geometry.width();
+    place.height = geometry.height();
+    XSetWMNormalHints(m_display, window, &place);
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    XSetWMHints(m_display, window, &hints);
+    XMapWindow(m_display, window);
+    XFlush(m_display);
+    findWindow(title, 5000); // until the window manager has shown it, in its frame
+    return window;
 }
 
 std::optional<double> XDisplay::pingMs(unsigned long window, int timeoutMs) const

@@ -30,6 +30,8 @@ public:
     QRect clientGeometry(unsigned long window) const;  // in screen coordinates
     QMargins frameExtents(unsigned long window) const; // as a window manager set them
     bool hasWindowManager() const;
+    // The window the window manager has made the active one (_NET_ACTIVE_WINDOW), or 0.
+    unsigned long activeWindow() const;
     QStringList wmClass(unsigned long window) const;
     QSize minimumSize(unsigned long window) const;
     QSize maximumSize(unsigned long window) const;
@@ -40,6 +42,11 @@ public:
     void requestClose(unsigned long window) const;
     // The window destroyed outright by this client, as `xdotool windowclose` does.
     void destroyWindow(unsigned long window) const;
+
+    // A window of this client's own, as another program's window is to the window manager:
+    // titled, asking for this place, taking the focus on a click; once it is shown. Gone with
+    // destroyWindow().
+    unsigned long openWindow(const QString &title, const QRect &geometry) const;
 
     // Sends _NET_WM_PING and waits for the answer; the time it took, if one came.
     std::optional<double> pingMs(unsigned long window, int timeoutMs) const;

@@ -1,32 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One Santa per desktop session: two real starts on one session bus (the test runs under
 // dbus-run-session) and a window manager. The second start brings the first one's window
-// to the front and ends with 0, also while Santa talks, and ends its launcher's startup
-// sequence; with no session bus, each start opens its own window. A start that found the
+// to the front and ends with 0, also while Santa talks; each call a launcher makes brings it
+// too. With no session bus, each start opens its own window. Every start ends its
+// launcher's startup sequence, with its own window or by handing over, in a message a
+// launcher reads back whole whatever the id's length and characters. A start that found the
 // first one stopped opens its own window and, once the first has ended, takes the later
 // starts; the first's late answer leaves the focus where it is. Calls on the bus, however many
-// and however large, leave the first one's memory bounded and its window calm. The Windows
-// program, under Wine, is brought to the front alike.
+// and however large, leave the first one's memory bounded and its window calm, and a click
+// elsewhere between two calls keeps its focus. The Windows program, under Wine, is brought to
+// the front alike.
 
 #include "Visit.h"
 #include "XDisplay.h"
+#include "app/SingleInstance.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 #include <QVariantMap>
 
 #include <X11/Xlib.h>
 
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <map>
 
 namespace {
 
 const QString Title = QStringLiteral("Bartkringel");
+const QString BusName = QStringLiteral("de.bartkringel.Bartkringel");
+const QString ObjectPath = QStringLiteral("/de/bartkringel/Bartkringel");
+const QString Interface = QStringLiteral("org.freedesktop.Application");
+
+// Another program's window, where the person clicks: clear of Santa's, which is centred.
+const QString OtherTitle = QStringLiteral("Ein anderes Programm");
+const QRect OtherPlace(40, 40, 320, 200);
+
+// Qt takes its window as inactive a moment after the focus left it (100 ms in Qt 6.4 and
+// 6.8: it waits for a FocusIn that may follow at once); this long, with room to spare.
+constexpr int FocusLeftMs = 200;
 
 QString xdotoolSays(const QStringList &arguments)
 {
@@ -60,14 +82,21 @@ bool start(QProcess &program, bool sessionBus, const QString &startupId = {})
     return program.waitForStarted();
 }
 
-// Until its window is gone too, so that the next case cannot find it.
-void end(QProcess &program)
+// Until their windows are gone too, so that the next case cannot find them.
+void end(std::initializer_list<QProcess *> programs)
 {
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished();
+    for (QProcess *program : programs) {
+        if (program->state() != QProcess::NotRunning) {
+            program->kill();
+            program->waitForFinished();
+        }
     }
     waitUntil([] { return santaWindows().isEmpty(); }, 5000);
+}
+
+void end(QProcess &program)
+{
+    end({&program});
 }
 
 enum class Before { Nothing, Minimised, Talking };
@@ -75,17 +104,52 @@ enum class Before { Nothing, Minimised, Talking };
 // An Activate call on the running one's object, as a launcher or another start sends it.
 QDBusMessage activateCall(const QVariantMap &platformData)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("de.bartkringel.Bartkringel"), QStringLiteral("/de/bartkringel/Bartkringel"),
-        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(BusName, ObjectPath, Interface, QStringLiteral("Activate"));
     call << platformData;
     return call;
 }
 
+bool answered(const QDBusMessage &call)
+{
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 60000).type() == QDBusMessage::ReplyMessage;
+}
+
 bool activate(const QVariantMap &platformData)
 {
-    return QDBusConnection::sessionBus().call(activateCall(platformData), QDBus::Block, 60000).type() ==
-           QDBusMessage::ReplyMessage;
+    return answered(activateCall(platformData));
+}
+
+// A call that brings no window forward, answered on the running one's main thread, as its
+// org.freedesktop.Application calls are: once the answer is here, every call sent to it
+// before has been handled, and what that asked of the window system has reached the X server
+// (Qt's activation waits for the server).
+bool callsBeforeAreHandled()
+{
+    return answered(QDBusMessage::createMethodCall(BusName, ObjectPath,
+                                                   QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                   QStringLiteral("Introspect")));
+}
+
+// The owner of the program's name on the bus and the connections in line for it, first to last.
+QStringList queuedOwners()
+{
+    const QDBusReply<QStringList> owners =
+        QDBusConnection::sessionBus().interface()->call(QStringLiteral("ListQueuedOwners"), BusName);
+    return owners.isValid() ? owners.value() : QStringList();
+}
+
+// As waitUntil, looking often: for steps that have to fit into Santa's calm interval.
+bool waitClosely(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 // The resident memory of a process, in MB.
@@ -101,59 +165,150 @@ double residentMb(qint64 pid)
     return -1;
 }
 
-// The startup notification messages sent to the root window, as a launcher reads them.
-class StartupMessages
+// What programs send to the root window, read on a connection of the test's own as a launcher
+// and the window manager read it: the startup notification's messages, each reassembled from
+// the client messages of its sender's window, from the one that begins it up to the NUL; and
+// the requests to make a window the active one (Qt's activateWindow()).
+class RootMessages
 {
 public:
-    StartupMessages() : m_display(XOpenDisplay(nullptr))
+    RootMessages() : m_display(XOpenDisplay(nullptr))
     {
         if (!m_display)
             return;
         m_begin = XInternAtom(m_display, "_NET_STARTUP_INFO_BEGIN", False);
         m_more = XInternAtom(m_display, "_NET_STARTUP_INFO", False);
-        XSelectInput(m_display, DefaultRootWindow(m_display), PropertyChangeMask);
+        m_activate = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+        // Startup messages come with the first mask, requests to the window manager with the
+        // second.
+        XSelectInput(m_display, DefaultRootWindow(m_display), PropertyChangeMask | StructureNotifyMask);
         XSync(m_display, False);
     }
-    ~StartupMessages()
+    ~RootMessages()
     {
         if (m_display)
             XCloseDisplay(m_display);
     }
-    StartupMessages(const StartupMessages &) = delete;
-    StartupMessages &operator=(const StartupMessages &) = delete;
+    RootMessages(const RootMessages &) = delete;
+    RootMessages &operator=(const RootMessages &) = delete;
 
-    // The messages complete so far.
-    QList<QByteArray> read()
+    // The startup messages complete so far.
+    QList<QByteArray> startupMessages()
     {
-        while (m_display && XPending(m_display)) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type != ClientMessage || event.xclient.format != 8)
-                continue;
-            const XClientMessageEvent &piece = event.xclient;
-            if (piece.message_type != m_begin && piece.message_type != m_more)
-                continue;
-            QByteArray &message = m_pending[piece.window];
-            if (piece.message_type == m_begin)
-                message.clear();
-            const QByteArray bytes(piece.data.b, 20);
-            const qsizetype end = bytes.indexOf('\0');
-            message += end < 0 ? bytes : bytes.left(end);
-            if (end >= 0) {
-                m_complete.append(message);
-                m_pending.erase(piece.window);
-            }
-        }
+        read();
         return m_complete;
     }
 
+    // How often the window was asked to be made the active one so far.
+    qsizetype activationRequests(unsigned long window)
+    {
+        read();
+        return m_activations.count(window);
+    }
+
 private:
+    // A message in the making: a launcher takes it only where its first piece began it.
+    struct Pending {
+        bool begun = false;
+        QByteArray text;
+    };
+
+    // Everything the server sent this connection up to now.
+    void read()
+    {
+        if (!m_display)
+            return;
+        XSync(m_display, False);
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type != ClientMessage)
+                continue;
+            const XClientMessageEvent &piece = event.xclient;
+            if (piece.message_type == m_activate && piece.format == 32)
+                m_activations.append(piece.window);
+            if (piece.format != 8 || (piece.message_type != m_begin && piece.message_type != m_more))
+                continue;
+            const auto [found, isNew] = m_pending.try_emplace(piece.window);
+            if (isNew)
+                found->second.begun = piece.message_type == m_begin;
+            const QByteArray bytes(piece.data.b, 20);
+            const qsizetype end = bytes.indexOf('\0');
+            found->second.text += end < 0 ? bytes : bytes.left(end);
+            if (end >= 0) {
+                if (found->second.begun)
+                    m_complete.append(found->second.text);
+                m_pending.erase(found);
+            }
+        }
+    }
+
     Display *m_display;
     Atom m_begin = None;
     Atom m_more = None;
-    std::map<Window, QByteArray> m_pending;
+    Atom m_activate = None;
+    std::map<Window, Pending> m_pending;
     QList<QByteArray> m_complete;
+    QList<unsigned long> m_activations;
 };
+
+// A startup message as a launcher (libstartup-notification) reads it: its type up to the
+// colon, then KEY=VALUE pairs apart by spaces. A value ends at a space outside double quotes,
+// and a backslash takes the next character as it is, within quotes or not. The type, then each
+// key and its value; nothing where there is no type.
+QList<QByteArray> readStartupMessage(const QByteArray &text)
+{
+    const qsizetype colon = text.indexOf(':');
+    if (colon < 0)
+        return {};
+    QList<QByteArray> read{text.left(colon)};
+    qsizetype at = colon + 1;
+    const auto skipSpaces = [&] {
+        while (at < text.size() && text.at(at) == ' ')
+            ++at;
+    };
+    for (skipSpaces(); at < text.size(); skipSpaces()) {
+        const qsizetype equals = text.indexOf('=', at);
+        if (equals < 0)
+            break;
+        read.append(text.mid(at, equals - at));
+        at = equals + 1;
+        skipSpaces();
+        QByteArray value;
+        bool quoted = false;
+        bool escaped = false;
+        for (; at < text.size(); ++at) {
+            const char c = text.at(at);
+            if (escaped) {
+                value += c;
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ' ' && !quoted) {
+                break;
+            } else {
+                value += c;
+            }
+        }
+        read.append(value);
+    }
+    return read;
+}
+
+// The startup messages as a launcher read them, one to a line and the long ones cut short, for
+// a failure's message.
+QByteArray described(const QList<QByteArray> &messages)
+{
+    constexpr qsizetype Shown = 100;
+    QByteArray lines = QByteArray::number(messages.size()) + " message(s)";
+    for (const QByteArray &message : messages) {
+        const QByteArray read = readStartupMessage(message).join(" | ");
+        lines += "\n  " + read.left(Shown) + (read.size() > Shown ? "..." : "");
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -167,13 +322,20 @@ private slots:
     void secondStartBringsTheFirstToTheFront_data();
     void secondStartBringsTheFirstToTheFront();
     void withoutASessionBusEachStartHasItsWindow();
-    void handingOverEndsTheStartupSequence_data();
-    void handingOverEndsTheStartupSequence();
+    void eachCallBringsTheWindowForward_data();
+    void eachCallBringsTheWindowForward();
+    void aStartEndsItsStartupSequence_data();
+    void aStartEndsItsStartupSequence();
+    void aStartThatFoundTheFirstStoppedTakesOver_data();
     void aStartThatFoundTheFirstStoppedTakesOver();
     void largeCallsLeaveTheMemoryBounded();
     void aFloodOfCallsLeavesTheWindowCalm();
+    void aClickBetweenTwoCallsKeepsItsFocus();
 
 private:
+    // Another program's window, clicked as the person clicks it, until it is the active one.
+    bool clickUntilActive(unsigned long window) const;
+
     XDisplay m_x;
     QProcess m_windowManager;
 };
@@ -227,6 +389,7 @@ void OneInstanceTest::secondStartBringsTheFirstToTheFront()
         QVERIFY(!client.isRaised(Malmal)); // talking
     }
 
+    RootMessages root;
     QElapsedTimer clock;
     clock.start();
     QVERIFY(start(second, true));
@@ -236,6 +399,10 @@ void OneInstanceTest::secondStartBringsTheFirstToTheFront()
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(waitUntil([&] { return santaWindows() == QStringList{id} && activeWindow() == id; }, 5000));
     QCOMPARE(first.state(), QProcess::Running);
+    // The active window is not asked forward again (the Windows program under Wine is asked
+    // Wine's way).
+    if (before != Before::Minimised && qEnvironmentVariableIsEmpty("BARTKRINGEL_RUNNER"))
+        QCOMPARE(root.activationRequests(window), 0);
     if (before == Before::Talking) { // the talk goes on to its end
         QVERIFY(!client.isRaised(Malmal));
         QVERIFY(waitUntil([&] { return client.isRaised(Malmal); }, 15000));
@@ -255,50 +422,174 @@ void OneInstanceTest::withoutASessionBusEachStartHasItsWindow()
     end(first);
 }
 
-void OneInstanceTest::handingOverEndsTheStartupSequence_data()
+bool OneInstanceTest::clickUntilActive(unsigned long window) const
 {
-    QTest::addColumn<bool>("byAStart");
-    QTest::newRow("a second start") << true;
-    QTest::newRow("a launcher's call") << false;
+    // Without --sync, which waits for the pointer to move, also where it is at the place already;
+    // the server takes the move before the click either way.
+    const QPoint centre = m_x.clientGeometry(window).center();
+    xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
+    return waitClosely([&] { return m_x.activeWindow() == window; }, 5000);
 }
 
-// The launcher's busy cursor ends: a "remove:" message for the start's id on the root window.
-void OneInstanceTest::handingOverEndsTheStartupSequence()
+enum class Call { Activate, Open, ActivateAction };
+
+void OneInstanceTest::eachCallBringsTheWindowForward_data()
 {
-    QFETCH(bool, byAStart);
+    QTest::addColumn<Call>("call");
+    QTest::newRow("Activate") << Call::Activate;
+    QTest::newRow("Open") << Call::Open;
+    QTest::newRow("ActivateAction") << Call::ActivateAction;
+}
+
+// Each call of org.freedesktop.Application, as a launcher makes it, while the person is in
+// another window: Santa's window is the active one after it.
+void OneInstanceTest::eachCallBringsTheWindowForward()
+{
+    QFETCH(Call, call);
     QProcess first;
     QVERIFY(start(first, true));
+    const auto ending = qScopeGuard([&] { end(first); });
+    const unsigned long santa = m_x.findWindow(Title, 10000);
+    QVERIFY(santa);
+    QVERIFY(waitUntil([&] { return m_x.activeWindow() == santa; }, 5000));
+    const unsigned long other = m_x.openWindow(OtherTitle, OtherPlace);
+    const auto closing = qScopeGuard([&] { m_x.destroyWindow(other); });
+    QVERIFY(clickUntilActive(other));
+    QTest::qWait(FocusLeftMs);
+
+    QDBusMessage message;
+    switch (call) {
+    case Call::Activate:
+        message = activateCall({});
+        break;
+    case Call::Open:
+        message = QDBusMessage::createMethodCall(BusName, ObjectPath, Interface, QStringLiteral("Open"));
+        message << QStringList{QStringLiteral("file:///tmp/wunschzettel.txt")} << QVariantMap();
+        break;
+    case Call::ActivateAction:
+        message =
+            QDBusMessage::createMethodCall(BusName, ObjectPath, Interface, QStringLiteral("ActivateAction"));
+        message << QStringLiteral("neu") << QVariantList() << QVariantMap();
+        break;
+    }
+    QVERIFY(answered(message));
+    QVERIFY(waitUntil([&] { return m_x.activeWindow() == santa; }, 5000));
+    QCOMPARE(santaWindows(), QStringList{QString::number(santa)});
+}
+
+enum class Ender { OwnWindow, SecondStart, LauncherCall };
+
+void OneInstanceTest::aStartEndsItsStartupSequence_data()
+{
+    QTest::addColumn<Ender>("ender");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("ends"); // whether a "remove:" message comes for the id
+
+    // An id whose "remove:" message has this many bytes before its NUL; the message travels in
+    // pieces of 20 bytes, the NUL included.
+    const auto removeOfBytes = [](qsizetype bytes) {
+        return QString(bytes - qsizetype(std::strlen("remove: ID=")), u'n');
+    };
+    const QString toQuote = QStringLiteral(R"(Knecht Ruprecht's "Sack" \ 7_TIME0)");
+    const QString longest(SingleInstance::MaxIdBytes, u'k');
+
+    QTest::newRow("its own window") << Ender::OwnWindow << QStringLiteral("test-launcher-own_TIME0") << true;
+    QTest::newRow("a second start") << Ender::SecondStart << QStringLiteral("test-launcher-1_TIME0") << true;
+    QTest::newRow("a launcher's call")
+        << Ender::LauncherCall << QStringLiteral("test-launcher-0_TIME0") << true;
+    QTest::newRow("19 bytes: one piece, the NUL its last byte")
+        << Ender::LauncherCall << removeOfBytes(19) << true;
+    QTest::newRow("20 bytes: the NUL in a piece of its own")
+        << Ender::LauncherCall << removeOfBytes(20) << true;
+    QTest::newRow("40 bytes: the NUL in a third piece") << Ender::LauncherCall << removeOfBytes(40) << true;
+    QTest::newRow("an id to quote, from a second start") << Ender::SecondStart << toQuote << true;
+    QTest::newRow("an id to quote, from a launcher's call") << Ender::LauncherCall << toQuote << true;
+    QTest::newRow("the longest id passed on, from a second start") << Ender::SecondStart << longest << true;
+    QTest::newRow("the longest id passed on, from a launcher's call")
+        << Ender::LauncherCall << longest << true;
+    QTest::newRow("a longer id, not passed on") << Ender::LauncherCall << longest + u'k' << false;
+}
+
+// The launcher's busy cursor ends: a "remove:" message for the start's id on the root window,
+// sent by Qt for a start that shows its own window, by the running one for a start that hands
+// over to it or a launcher's call (whether the window comes forward or, active already, not).
+// It is read back as a launcher reads it, and holds the id alone.
+void OneInstanceTest::aStartEndsItsStartupSequence()
+{
+    QFETCH(Ender, ender);
+    QFETCH(QString, id);
+    QFETCH(bool, ends);
+    RootMessages root;
+    QProcess first;
+    QVERIFY(start(first, true, ender == Ender::OwnWindow ? id : QString()));
+    const auto ending = qScopeGuard([&] { end(first); });
     QVERIFY(m_x.findWindow(Title, 10000));
-    StartupMessages messages;
-    const QString id = QStringLiteral("test-launcher-%1_TIME0").arg(byAStart);
     QElapsedTimer clock;
     clock.start();
-    if (byAStart) {
+    if (ender == Ender::SecondStart) {
         QProcess second;
         QVERIFY(start(second, true, id));
         QVERIFY(second.waitForFinished(10000));
         QCOMPARE(second.exitCode(), 0);
-    } else {
+    } else if (ender == Ender::LauncherCall) {
         QVERIFY(activate({{QStringLiteral("desktop-startup-id"), id}}));
     }
-    const QByteArray remove = "remove: ID=" + id.toUtf8();
-    QVERIFY(waitUntil([&] { return messages.read().contains(remove); }, 10000));
-    qInfo("the \"remove:\" message came %lld ms after the start", clock.elapsed());
+    if (ends) {
+        QVERIFY2(waitUntil([&] { return !root.startupMessages().isEmpty(); }, 10000), "no message");
+        qInfo("the \"remove:\" message came %lld ms after the start", clock.elapsed());
+        const QList<QByteArray> messages = root.startupMessages();
+        const QList<QByteArray> expected{"remove", "ID", id.toUtf8()};
+        QVERIFY2(messages.size() == 1 && readStartupMessage(messages.first()) == expected,
+                 described(messages).constData());
+    } else {
+        // The call has been handled: what it sent would be here.
+        QVERIFY2(root.startupMessages().isEmpty(), described(root.startupMessages()).constData());
+    }
     QCOMPARE(first.state(), QProcess::Running);
-    end(first);
+}
+
+void OneInstanceTest::aStartThatFoundTheFirstStoppedTakesOver_data()
+{
+    QTest::addColumn<bool>("elsewhere");
+    QTest::newRow("the first stopped while active") << false;
+    QTest::newRow("the first stopped while the person was in another window") << true;
 }
 
 // The second start opens its own window after waiting for the stopped first; the first's late
-// answer to it leaves that window the active one, and once the first has ended a third start
-// brings the second one's window to the front.
+// answer to it asks for no activation and leaves the second's window the active one, and once
+// the first has ended a third start brings the second one's window to the front. Where the
+// first was inactive when it stopped, only its telling a call given up on keeps it from coming
+// forward; for that, both have to reckon the answer's timeout alike.
 void OneInstanceTest::aStartThatFoundTheFirstStoppedTakesOver()
 {
+    QFETCH(bool, elsewhere);
     QProcess first, second, third;
     QVERIFY(start(first, true));
+    const auto ending = qScopeGuard([&] { end({&first, &second, &third}); });
     const unsigned long firstWindow = m_x.findWindow(Title, 10000);
     QVERIFY(firstWindow);
+    QVERIFY(waitUntil([&] { return m_x.activeWindow() == firstWindow; }, 5000));
+    const unsigned long other = elsewhere ? m_x.openWindow(OtherTitle, OtherPlace) : 0;
+    const auto closing = qScopeGuard([&] {
+        if (other)
+            m_x.destroyWindow(other);
+    });
+    if (elsewhere) {
+        QVERIFY(clickUntilActive(other));
+        QTest::qWait(FocusLeftMs);
+    }
+    RootMessages root;
     ::kill(pid_t(first.processId()), SIGSTOP);
     QVERIFY(start(second, true));
+    // The first resumes as soon as the second has given up on it and waits in line for the name:
+    // the second's call, handled now, is the least stale it can be.
+    QVERIFY(waitClosely([] { return queuedOwners().size() == 2; }, 15000));
+    ::kill(pid_t(first.processId()), SIGCONT);
+    QVERIFY(callsBeforeAreHandled()); // the first answers again, after the second's call
+    QCOMPARE(root.activationRequests(firstWindow), 0);
+    // The first keeps the name.
+    QCOMPARE(QDBusConnection::sessionBus().interface()->servicePid(BusName).value(), uint(first.processId()));
+
     QVERIFY(waitUntil([] { return santaWindows().size() == 2; }, 15000));
     QCOMPARE(second.state(), QProcess::Running);
     QStringList windows = santaWindows();
@@ -306,11 +597,7 @@ void OneInstanceTest::aStartThatFoundTheFirstStoppedTakesOver()
     QCOMPARE(windows.size(), 1);
     const QString secondWindow = windows.first();
     QVERIFY(waitUntil([&] { return activeWindow() == secondWindow; }, 5000));
-
-    ::kill(pid_t(first.processId()), SIGCONT);
-    QVERIFY(activate({})); // the first answers again, after the second's call
-    QTest::qWait(1000);    // what it would have done with the second's call is done by now
-    QCOMPARE(activeWindow(), secondWindow);
+    QCOMPARE(root.activationRequests(firstWindow), 0);
 
     end(first);
     QVERIFY(start(third, true));
@@ -318,7 +605,6 @@ void OneInstanceTest::aStartThatFoundTheFirstStoppedTakesOver()
     QCOMPARE(third.exitCode(), 0);
     QVERIFY(waitUntil([&] { return santaWindows() == QStringList{secondWindow}; }, 5000));
     QCOMPARE(second.state(), QProcess::Running);
-    end(second);
 }
 
 // Large tokens and a large dictionary, as a buggy or hostile caller sends them. The figures are
@@ -383,6 +669,46 @@ void OneInstanceTest::aFloodOfCallsLeavesTheWindowCalm()
     QVERIFY(waitUntil([&] { return client.screen().copy(Mouth) != rest; }, 10000));
     qInfo("the talk started %lld ms after the click on \"Hallo\"", clock.elapsed());
     end(first);
+}
+
+// A call brings Santa forward, the person clicks another window, and a second call comes
+// within the calm interval of the first: the focus stays where the click put it, Santa asks
+// for it once. All of this has to happen within the interval; where the machine was too busy
+// for that, the attempt is made again.
+void OneInstanceTest::aClickBetweenTwoCallsKeepsItsFocus()
+{
+    QProcess first;
+    QVERIFY(start(first, true));
+    const auto ending = qScopeGuard([&] { end(first); });
+    const unsigned long santa = m_x.findWindow(Title, 10000);
+    QVERIFY(santa);
+    QVERIFY(waitUntil([&] { return m_x.activeWindow() == santa; }, 5000));
+    const unsigned long other = m_x.openWindow(OtherTitle, OtherPlace);
+    const auto closing = qScopeGuard([&] { m_x.destroyWindow(other); });
+    QVERIFY(clickUntilActive(other));
+
+    constexpr int Attempts = 5;
+    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+        QTest::qWait(SingleInstance::CalmMs + FocusLeftMs); // calm again, and inactive
+        RootMessages root;
+        QElapsedTimer sinceFirstCall;
+        sinceFirstCall.start();
+        QVERIFY(activate({}));
+        QVERIFY(waitClosely([&] { return m_x.activeWindow() == santa; }, 5000));
+        QVERIFY(clickUntilActive(other));
+        QTest::qWait(FocusLeftMs);
+        QVERIFY(activate({}));
+        const qint64 elapsed = sinceFirstCall.elapsed();
+        if (elapsed >= SingleInstance::CalmMs) {
+            qInfo("attempt %d: the second call came %lld ms after the first", attempt, elapsed);
+            continue;
+        }
+        qInfo("the second call came %lld ms after the first", elapsed);
+        QCOMPARE(root.activationRequests(santa), 1); // for the first call
+        QCOMPARE(m_x.activeWindow(), other);
+        return;
+    }
+    QSKIP("the machine was too busy to click within the calm interval");
 }
 
 QTEST_GUILESS_MAIN(OneInstanceTest)
