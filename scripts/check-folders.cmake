@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The folder rule: each folder of the program includes only from the folders below it, in the
-# order of the README's folder table; folders side by side include neither from the other.
+# order of docs/design.md's folder table; folders side by side include neither from the other.
 # An include that runs upward or sideways fails, and with it any cycle, which needs one.
 #   cmake -DSOURCE_DIR=<the project's root> -P scripts/check-folders.cmake
 # Tests, benchmarks, tools and packaging may include anything of the program.
