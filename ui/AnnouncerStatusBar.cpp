@@ -1,44 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Announcer.h"
 
+#include "ui/AccessibilityWidgetless.h"
+
 #include <QAccessible>
 #include <QWidget>
 
 namespace {
 
-// A child of the window with no widget and no room of its own, at the window's corner.
-class Unplaced : public QAccessibleInterface
+// The bar and its notification have no widget and no room of their own: they stand at the
+// window's corner.
+using Accessibility::WidgetlessAccessible;
+
+class StatusBarAccessible final : public WidgetlessAccessible
 {
 public:
-    explicit Unplaced(QWidget &window) : m_window(window) {}
-
-    virtual bool shown() const = 0;
-
-    bool isValid() const override { return true; }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_window.windowHandle(); }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(&m_window); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override { return {m_window.mapToGlobal(QPoint()), QSize(0, 0)}; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.invisible = !shown();
-        return state;
-    }
-
-private:
-    QWidget &m_window;
-};
-
-class StatusBarAccessible final : public Unplaced
-{
-public:
-    using Unplaced::Unplaced;
+    using WidgetlessAccessible::WidgetlessAccessible;
 
     void setNotification(QAccessibleInterface *notification) { m_notification = notification; }
 
@@ -56,10 +33,13 @@ private:
     QAccessibleInterface *m_notification = nullptr;
 };
 
-class NotificationAccessible final : public Unplaced
+class NotificationAccessible final : public WidgetlessAccessible
 {
 public:
-    NotificationAccessible(QWidget &window, QAccessibleInterface *bar) : Unplaced(window), m_bar(bar) {}
+    NotificationAccessible(QWidget &window, QAccessibleInterface *bar)
+        : WidgetlessAccessible(window), m_bar(bar)
+    {
+    }
 
     // Until the first announcement it is hidden and says nothing.
     void announce(const QString &text)
