@@ -5,6 +5,7 @@
 #include "engine/Timer.h"
 #include "support/FormFixture.h"
 #include "support/GreetingCard.h"
+#include "support/PhaseTimings.h"
 #include "support/Sequences.h"
 #include "support/Texts.h"
 #include "ui/Label.h"
@@ -156,7 +157,7 @@ void StartStateTest::moduleState()
     QVERIFY(form.Image1->isVisible());
     QVERIFY(form.Image8->isVisible());
     QCOMPARE(form.Label5->caption(), QStringLiteral("Restzeit:"));
-    QCOMPARE(form.Label6->caption(), QStringLiteral("40"));
+    QCOMPARE(form.Label6->caption(), QString::number(PhaseTimings::Seconds));
     QVERIFY(form.Label1->caption().isEmpty());
     QVERIFY(!form.Memo1->isVisible());
     QVERIFY(form.Timer1->isEnabled());
