@@ -161,8 +161,8 @@ void StartStateTest::moduleState()
     QVERIFY(form.Label1->caption().isEmpty());
     QVERIFY(!form.Memo1->isVisible());
     QVERIFY(form.Timer1->isEnabled());
-    QCOMPARE(form.Timer1->interval(), 1000);
-    QCOMPARE(form.Timer2->interval(), 10);
+    QCOMPARE(form.Timer1->interval(), PhaseTimings::CountdownMs);
+    QCOMPARE(form.Timer2->interval(), PhaseTimings::SamplerMs);
 }
 
 void StartStateTest::form1IsTheWindowWhileItLives()
