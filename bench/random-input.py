@@ -11,8 +11,8 @@ out of the window; Return, space, Tab, Escape, letters; close requests, either a
 through openbox or _NET_CLOSE_WINDOW (openbox then sends WM_DELETE_WINDOW). After each
 action a pause: mostly 50 ms..2 s, one in eight from 10 s to 5 s longer than a drawing phase
 (the build's, from its tools/print_timings), so that drawing phases and sequences run out
-now and then. The same seed draws the same actions and pauses (Python's
-random.Random); only the program's restarts shift the schedule.
+now and then. The same seed draws the same actions and pauses (Python's random.Random);
+only the program's restarts shift the schedule.
 
 It restarts the program whenever it exits and records each exit code; an exit code other
 than 0, or an exit with no close request pending, is a finding. If the window has gone but
