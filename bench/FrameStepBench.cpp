@@ -57,7 +57,7 @@ void liveDot(benchmark::State &state)
 BENCHMARK(liveDot);
 
 // A replayed stroke: short connected segments around a circle, about as far apart as a
-// brisk hand moves in one 10 ms sample.
+// brisk hand moves from one sample to the next.
 void replaySegment(benchmark::State &state)
 {
     constexpr int Steps = 60;

@@ -6,8 +6,10 @@ sanitizer findings. A program whose display goes away should end promptly, not h
 crash; this shows which it does at a chosen moment. A measurement, not a test.
 
 The visit, in seconds after the window appeared: Hallo at 0.5, "Mal mich!" at 10.6,
-strokes on the picture from 11 until 50 (drawn from SEED), "Las mal Sehen!" at 51; the
-X server gets SIGKILL SECONDS after the window appeared, whatever the visit has reached.
+strokes on the picture from 11 (drawn from SEED) until a second before "Las mal Sehen!",
+which comes 0.4 s after the drawing phase has run out (its length is the build's, from its
+tools/print_timings); the X server gets SIGKILL SECONDS after the window appeared, whatever
+the visit has reached.
 The session is the soak's (bench/xsession.py): Xvfb, openbox, pings and VmRSS samples.
 
 Files in the output folder: report.txt, events.log, pings.log, rss.tsv, run-1.stderr and
@@ -19,14 +21,16 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import timings  # noqa: E402  (bench/timings.py, next to this script)
 import xsession as xs  # noqa: E402  (bench/xsession.py, next to this script)
 
 # The visit, in ms after the window appeared.
-VISIT_CLICKS = ((500, "Hallo"), (10600, "Malmich"))
+VISIT_PHASE_MS = 10600  # "Mal mich!"
+VISIT_CLICKS = ((500, "Hallo"), (VISIT_PHASE_MS, "Malmich"))
 VISIT_TALK_UNTIL_MS = 10400  # the Hallo talk lasts until about here
 VISIT_DRAWING_FROM_MS = 11000  # strokes on the picture from here...
-VISIT_DRAWING_UNTIL_MS = 50000  # ...until here
-VISIT_REPLAY_MS = 51000  # "Las mal Sehen!"
+VISIT_DRAWING_STOPS_MS = 1000  # ...until this long before "Las mal Sehen!"
+VISIT_REPLAY_AFTER_PHASE_MS = 400  # "Las mal Sehen!", this long after the phase has run out
 VISIT_BUTTON_Y = 392  # client y well inside the resting step buttons
 VISIT_REPLAY_X = 320  # client x of "Las mal Sehen!"
 EXIT_WAIT_MS = 60000  # how long the program may take to die after its X server
@@ -44,11 +48,12 @@ class Visit:
     """Plays the visit on the real clock until the kill is due; times count from when the
     window appeared."""
 
-    def __init__(self, session, kill_ms, rng):
+    def __init__(self, session, kill_ms, rng, replay_ms):
         self.clock = session.clock
         self.program = session.program
         self.kill_ms = kill_ms
         self.rng = rng
+        self.replay_ms = replay_ms
         self.shown = self.clock.ms()
 
     def since_shown(self):
@@ -87,20 +92,26 @@ class Visit:
             self.click(name, xs.RECTS[name][0] + 20)  # well inside the resting form
         if not self.wait_until(VISIT_DRAWING_FROM_MS):
             return
-        while self.since_shown() < min(self.kill_ms, VISIT_DRAWING_UNTIL_MS):
+        while self.since_shown() < min(self.kill_ms, self.replay_ms - VISIT_DRAWING_STOPS_MS):
             self.stroke()
-        if self.wait_until(VISIT_REPLAY_MS):
+        if self.wait_until(self.replay_ms):
             self.click("LasmalSehen", VISIT_REPLAY_X)
         self.wait_until(self.kill_ms)
 
 
-def phase(killed_ms):
+def replay_ms(phase_ms):
+    """When "Las mal Sehen!" is clicked: the phase ends at most its length after "Mal mich!"
+    (the countdown's first second may be short)."""
+    return VISIT_PHASE_MS + phase_ms + VISIT_REPLAY_AFTER_PHASE_MS
+
+
+def phase(killed_ms, replay_at_ms):
     """What the program was doing at the kill."""
     if killed_ms < VISIT_TALK_UNTIL_MS:
         return "the talk (Hallo)"
     if killed_ms < VISIT_DRAWING_FROM_MS:
         return "between the talk and the drawing phase"
-    if killed_ms < VISIT_REPLAY_MS:
+    if killed_ms < replay_at_ms:
         return "the drawing phase"
     return "the replay or later"
 
@@ -123,7 +134,8 @@ def kill_x_server(options):
     with xs.Session(options.binary, options.seed, options.out) as session:
         program, clock, x = session.program, session.clock, session.x
         program.start()
-        visit = Visit(session, int(options.length * 1000), random.Random(options.seed))
+        replay_at_ms = replay_ms(timings.of(options.binary)["phase_ms"])
+        visit = Visit(session, int(options.length * 1000), random.Random(options.seed), replay_at_ms)
         visit.play()
         killed = visit.since_shown()
         x.xvfb.kill()
@@ -135,7 +147,7 @@ def kill_x_server(options):
             "Bartkringel: X server killed mid-visit",
             f"binary          {options.binary} (sanitizer build: {session.sanitized})",
             f"X server        {x.display}, SIGKILL {xs.secs(killed)} s after the window appeared, "
-            f"during {phase(killed)}",
+            f"during {phase(killed, replay_at_ms)}",
             f"program         exited with code {code}, {exited_ms} ms after the kill" if exited_ms is not None
             else "program         still running 60 s after the kill; killed by this script",
             f"stderr          {len(xs.read_lines(stderr_path))} lines, {stderr_path}; "

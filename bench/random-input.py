@@ -9,9 +9,10 @@ program and sends actions with xdotool: clicks (single, double, right) on every 
 on the picture, the labels, anywhere in and outside the window; left-button drags in and
 out of the window; Return, space, Tab, Escape, letters; close requests, either alt+F4
 through openbox or _NET_CLOSE_WINDOW (openbox then sends WM_DELETE_WINDOW). After each
-action a pause: mostly 50 ms..2 s, one in eight 10..45 s, so that drawing phases and
-sequences run out now and then. The same seed draws the same actions and pauses (Python's
-random.Random); only the program's restarts shift the schedule.
+action a pause: mostly 50 ms..2 s, one in eight from 10 s to 5 s longer than a drawing phase
+(the build's, from its tools/print_timings), so that drawing phases and sequences run out
+now and then. The same seed draws the same actions and pauses (Python's random.Random);
+only the program's restarts shift the schedule.
 
 It restarts the program whenever it exits and records each exit code; an exit code other
 than 0, or an exit with no close request pending, is a finding. If the window has gone but
@@ -37,6 +38,7 @@ import time
 from collections import Counter
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import timings  # noqa: E402  (bench/timings.py, next to this script)
 import xsession as xs  # noqa: E402  (bench/xsession.py, next to this script)
 
 SLICE_MS = 500  # the longest sleep between two looks at the program
@@ -48,6 +50,8 @@ FINAL_CLOSE_WAIT_MS = 180000  # the final close may wait for a sequence; not lon
 WARMUP_FALLBACK_MS = 60000  # RSS slope from here when no run reached the warm-up
 SLOPE_MIN_SAMPLES = 10  # fewer samples past the warm-up: fall back to 60 s
 SLOPE_TOO_FEW = 3  # fewer samples than this: no slope at all
+LONG_PAUSE_FROM_MS = 10000  # one pause in eight is long: from this...
+LONG_PAUSE_PAST_PHASE_MS = 5000  # ...to this much longer than a drawing phase
 
 FAILURE_BOX_TITLE = "^von Olvin$"  # the program's failure box
 DRY_RUN_ORIGIN = (389, 298)  # where openbox puts the client on this screen; --dry-run assumes it
@@ -101,6 +105,8 @@ def parse_arguments(argv):
         p.error("--ping-ms and --rss-every want a positive interval")
     options.minutes = options.length
     options.duration_ms = int(options.minutes * 60000)
+    phase_ms = timings.of(options.binary)["phase_ms"]
+    options.long_pause_ms = (LONG_PAUSE_FROM_MS, phase_ms + LONG_PAUSE_PAST_PHASE_MS)
     return options
 
 
@@ -253,6 +259,7 @@ class Actions:
         self.window = window
         self.io = io
         self.weights = options.weights
+        self.long_pause_ms = options.long_pause_ms
         self.counts = Counter()  # for the report
 
     def pick(self, weighted):
@@ -286,7 +293,7 @@ class Actions:
         kind = self.rng.choices(ACTION_KINDS, weights=self.weights)[0]
         busy = {"click": self._click, "drag": self._drag, "key": self._key, "close": self._close}[kind]()
         if self.rng.randrange(8) == 0:
-            pause = self.rng.randint(10000, 45000)
+            pause = self.rng.randint(*self.long_pause_ms)
             self.counts["pause long"] += 1
         else:
             pause = self.rng.randint(50, 2000)

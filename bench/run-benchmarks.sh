@@ -273,10 +273,18 @@ seq_row talk_s "talk (Hallo)" 9.8
 seq_row subtitled_talk_s "subtitled talk (BitBtn2)" 18.525
 seq_row wobble_s "wobble (Beweg mich!)" 8.0
 seq_row replay_1000_strokes_s "replay of 1000 strokes, minus 6 s" 30.0
+# The goals follow the build's timings: its countdown's first beat may come early, and the
+# sampler should store 99 % of what a whole phase has room for.
+[ -x "$build/tools/print_timings" ] || { echo "missing $build/tools/print_timings: build $build first" >&2; exit 1; }
+timings=$("$build/tools/print_timings")
+phase_ms=$(field phase_ms <<<"$timings") beat_ms=$(field countdown_ms <<<"$timings")
+sampler_ms=$(field sampler_ms <<<"$timings") samples_per_phase=$(field samples_per_phase <<<"$timings")
 phase_s=$(field phase_s <<<"$seq_out") slots=$(field phase_slots <<<"$seq_out")
-row "drawing phase length [s]" "$phase_s" "countdown beat runs free: 39..40 s"
-row "slots stored in the phase" "$slots" "goal >= 3960; the phase has room for $(calc %d "int($phase_s * 100)")"
-row "sampler rate [slots/s]" "$(calc %.1f "$slots / $phase_s")" "100 at best"
+row "drawing phase length [s]" "$phase_s" \
+    "countdown beat runs free: $(calc %g "($phase_ms - $beat_ms) / 1000")..$(calc %g "$phase_ms / 1000") s"
+row "slots stored in the phase" "$slots" \
+    "goal >= $((samples_per_phase * 99 / 100)); the phase has room for $(calc %d "int($phase_s * 1000 / $sampler_ms)")"
+row "sampler rate [slots/s]" "$(calc %.1f "$slots / $phase_s")" "$(calc %g "1000 / $sampler_ms") at best"
 
 # --- 5. Window-manager pings answered during a talk. ---
 log "pings during a talk"

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The drawing phase: "Mal mich!" gives the child 40 seconds to trace the picture with the
-// left button held. Every pointer event paints a dot; every 10 ms the sampler stores where
-// the pointer was, or a pen-up sample, into the trace buffers.
+// The drawing phase: "Mal mich!" gives the child PhaseSeconds (drawing/Timings.h) to trace
+// the picture with the left button held. Every pointer event paints a dot; every
+// SamplerIntervalMs the sampler stores where the pointer was, or a pen-up sample, into the
+// trace buffers.
 
+#include "drawing/Timings.h"
 #include "drawing/Trace.h"
+#include "engine/Clock.h"
 #include "engine/Timer.h"
 #include "flow/Emphasis.h"
 #include "ui/Accessibility.h"
@@ -12,8 +15,6 @@
 #include "ui/Unit1.h"
 
 namespace {
-
-constexpr int PhaseSeconds = 40;
 
 // A listener hears the time left as the phase starts, every ten seconds and each of the last
 // five: often enough to pace the drawing, seldom enough to leave the child in peace while
@@ -32,6 +33,21 @@ void tellTimeLeft(TForm1 &form, int left)
 }
 
 } // namespace
+
+QString TForm1::countdownAtStart()
+{
+    return QString::number(PhaseSeconds);
+}
+
+void TForm1::createTimers()
+{
+    // The countdown keeps the rhythm of the program's start: a phase's first second lasts up
+    // to a second, however the click fell.
+    Timer1 = m_clock.createTimer(CountdownIntervalMs, Clock::Beat::Free, this);
+    Timer2 = m_clock.createTimer(SamplerIntervalMs, Clock::Beat::FromEnabling, this);
+    // The sampler rests outside a drawing phase: what it would count there is never read.
+    Timer2->setEnabled(false);
+}
 
 void TForm1::MalmalClick()
 {

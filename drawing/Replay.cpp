@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The replay: the pictures vanish and the latest phase's trace is redrawn as connected
-// lines on the bare surface, 30 ms per drawn sample; then the greeting card shows for three
-// seconds and "Beweg mich!" takes over.
+// lines on the bare surface, ReplayStepMs per drawn sample (drawing/Timings.h); then the
+// greeting card shows for three seconds and "Beweg mich!" takes over.
 
+#include "drawing/Timings.h"
 #include "drawing/Trace.h"
 #include "flow/Emphasis.h"
 #include "ui/Accessibility.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int SampleMs = 30;
 constexpr int AfterReplayMs = 3000;
 constexpr int CardMs = 3000;
 
@@ -47,7 +47,7 @@ void TForm1::ReplayTrace()
             m_surface.moveTo({Spur.SpurX[i + 1], Spur.SpurY[i + 1]});
         } else {
             m_surface.lineTo({Spur.SpurX[i], Spur.SpurY[i]});
-            pause(SampleMs);
+            pause(ReplayStepMs);
         }
     }
 }

@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "drawing/Timings.h"
+
 #include <array>
 #include <cstdint>
-
-// The trace buffers SpurX and SpurY hold this many samples each: the program's size since
-// its first version, far more than the 4,000 samples a 40-second phase writes.
-inline constexpr int TraceSlots = 33000;
 
 // A trace sample whose x is PenUp was taken while the left button was up. Column 0 doubles
 // as that mark, as it always has: a sample taken there reads as pen-up, and the replay
 // starts a new stroke after it.
 inline constexpr std::int32_t PenUp = 0;
-
-// The replay draws at most this many samples of the latest phase; a pen-up sample among them
-// looks one slot further ahead, for where the next stroke starts.
-inline constexpr int ReplaySlots = 30000;
-static_assert(ReplaySlots < TraceSlots);
 
 inline bool isPenUp(std::int32_t x)
 {
@@ -24,9 +17,9 @@ inline bool isPenUp(std::int32_t x)
 }
 
 // The recording of a drawing phase. The pointer handler captures where the pointer is (or
-// that the pen is up) into LetztX and LetztY; every 10 ms the sampler stores that into the
-// next slot; the replay draws the slots the latest phase wrote. The buffers keep what they
-// hold across phases: a new phase only starts counting from slot 0 again.
+// that the pen is up) into LetztX and LetztY; every SamplerIntervalMs the sampler stores that
+// into the next slot; the replay draws the slots the latest phase wrote. The buffers keep
+// what they hold across phases: a new phase only starts counting from slot 0 again.
 struct Trace {
     std::int32_t LetztX = 0;
     std::int32_t LetztY = 0;

@@ -29,9 +29,6 @@ namespace {
 
 const QString WindowCaption = QStringLiteral("Bartkringel");
 
-constexpr int CountdownIntervalMs = 1000;
-constexpr int SamplerIntervalMs = 10;
-
 // The greeting card, with its leading and trailing blanks.
 const QString GreetingCard = QStringLiteral("         \n"
                                             "\n"
@@ -146,7 +143,7 @@ void TForm1::createLabels()
     Label5 = m_surface.add<Label>(Layout::Label5, Label::Style{Colours::Green, Colours::Black, countdown},
                                   QStringLiteral("Restzeit:"));
     Label6 = m_surface.add<Label>(
-        Layout::Label6, Label::Style{Colours::Yellow, Colours::Black, bold(countdown)}, QStringLiteral("40"));
+        Layout::Label6, Label::Style{Colours::Yellow, Colours::Black, bold(countdown)}, countdownAtStart());
     Label1 =
         m_surface.add<Label>(Layout::Label1, Label::Style{Colours::Black, Colours::Lime, message}, QString());
 }
@@ -159,16 +156,6 @@ void TForm1::createButtons()
     Bewegmich = createStepButton(Layout::Bewegmich, QStringLiteral("Beweg mich!"));
     BitBtn1 = createLoudspeaker(1, QStringLiteral("mit Lautsprecher"));
     BitBtn2 = createLoudspeaker(2, QStringLiteral("ohne Lautsprecher"));
-}
-
-void TForm1::createTimers()
-{
-    // The countdown keeps the rhythm of the program's start: a phase's first second lasts up
-    // to a second, however the click fell.
-    Timer1 = m_clock.createTimer(CountdownIntervalMs, Clock::Beat::Free, this);
-    Timer2 = m_clock.createTimer(SamplerIntervalMs, Clock::Beat::FromEnabling, this);
-    // The sampler rests outside a drawing phase: what it would count there is never read.
-    Timer2->setEnabled(false);
 }
 
 // Step buttons start disabled and resting. The focused one is the default button, which

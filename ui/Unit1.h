@@ -52,7 +52,7 @@ public:
     QPushButton *Lassehen = nullptr; // the third step, "Las mal Sehen!": the replay and the card
     QPushButton *Hallo = nullptr;    // the first step, "Hallo": Santa greets the child
     Timer *Timer1 = nullptr;         // the countdown, each second of a drawing phase
-    Timer *Timer2 = nullptr;         // the sampler, every 10 ms of a drawing phase
+    Timer *Timer2 = nullptr;         // the sampler, many times a second of a drawing phase
     // Santa's eight pictures: each 500 by 375 at the window's origin and opaque, so of those
     // shown the one stacked highest is what the child sees. They are built, and so stacked
     // bottom to top, as 8, 7, 6, 5, 2, 3, 4, 1, the order the window has always had. It
@@ -92,7 +92,8 @@ public:
     void BitBtn1Click();
     void BitBtn2Click();
 
-    // drawing/DrawingPhase.cpp: 40 seconds of tracing, the countdown and the sampler.
+    // drawing/DrawingPhase.cpp: the phase of tracing, the countdown and the sampler; how long
+    // each lasts is drawing/Timings.h's.
     void MalmalClick();
     void Timer1Timer();
     void Image1MouseMove(Qt::MouseButtons shift, int X, int Y);
@@ -130,6 +131,11 @@ private:
     void RestFrame(int milliseconds);
     void pause(int milliseconds);
 
+    // drawing/DrawingPhase.cpp: the countdown's and the sampler's timers, and the
+    // countdown's caption before the first phase, the phase's length.
+    void createTimers();
+    static QString countdownAtStart();
+
     // drawing/Replay.cpp.
     void ReplayTrace();
 
@@ -139,7 +145,6 @@ private:
     void createPictures();
     void createLabels();
     void createButtons();
-    void createTimers();
     QPushButton *createStepButton(const QRect &resting, const QString &caption);
     QPushButton *createLoudspeaker(int glyph, const QString &hint);
     QPlainTextEdit *createMemo();

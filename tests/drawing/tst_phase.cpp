@@ -4,6 +4,7 @@
 #include "assets/Colours.h"
 #include "engine/Timer.h"
 #include "support/FormFixture.h"
+#include "support/PhaseTimings.h"
 #include "support/TraceSize.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
@@ -83,6 +84,19 @@ QString strayFromDot(const QImage &before, const QImage &shown, const QRect &dot
 // Above the raised buttons: there the window shows nothing but the surface.
 const QRect AboveTheButtons(QPoint(), QSize(Layout::Client.width(), Layout::RaisedTop));
 
+using PhaseTimings::CountdownMs;
+using PhaseTimings::SamplerMs;
+using PhaseTimings::Seconds;
+
+// The talk before a phase lasts 9.8 s: the countdown's first beat after it comes this much later.
+constexpr int TalkToBeatMs = 200;
+
+// The countdown's caption for so many seconds left.
+QString caption(int seconds)
+{
+    return QString::number(seconds);
+}
+
 } // namespace
 
 class PhaseTest : public QObject
@@ -135,7 +149,7 @@ void PhaseTest::sampler()
     FormFixture f;
     f.startPhase();
     perform(f, gesture);
-    f.clock.advance(50);
+    f.clock.advance(5 * SamplerMs);
     QCOMPARE(f.trace.Zaehler, 5);
     QCOMPARE(samples(f.trace, 0, 5), QList<Sample>(5, stored));
     QCOMPARE(f.screen().pixel(dot) == Colours::Black, painted);
@@ -152,9 +166,9 @@ void PhaseTest::samplerRestsOutsideAPhase()
     f.finishPhase();
     QVERIFY(!f.form->Timer2->isEnabled());
     const int stored = f.trace.Zaehler;
-    // 39.2 s from the click to the fortieth beat; that beat ends the phase before the
-    // sampler's tick due at the same moment.
-    QCOMPARE(stored, 3919);
+    // From the click to the phase's last beat (39.2 s for 40 s): that beat ends the phase
+    // before the sampler's tick due at the same moment.
+    QCOMPARE(stored, ((Seconds - 1) * CountdownMs + TalkToBeatMs) / SamplerMs - 1);
     f.clock.advance(5000);
     QCOMPARE(f.trace.Zaehler, stored);
 }
@@ -178,12 +192,12 @@ void PhaseTest::countdownStartsAtTheNextBeat()
     f.talk(); // 9.8 s: the countdown's beat stays on whole seconds
     f.settle();
     f.click(f.form->Malmal);
-    QCOMPARE(f.form->Restzeit, 40);
-    QCOMPARE(f.form->Label6->caption(), QStringLiteral("40"));
-    f.clock.advance(199);
-    QCOMPARE(f.form->Label6->caption(), QStringLiteral("40"));
+    QCOMPARE(f.form->Restzeit, Seconds);
+    QCOMPARE(f.form->Label6->caption(), caption(Seconds));
+    f.clock.advance(TalkToBeatMs - 1);
+    QCOMPARE(f.form->Label6->caption(), caption(Seconds));
     f.clock.advance(1);
-    QCOMPARE(f.form->Label6->caption(), QStringLiteral("39"));
+    QCOMPARE(f.form->Label6->caption(), caption(Seconds - 1));
 }
 
 void PhaseTest::countdownRestsBetweenPhases_data()
@@ -191,10 +205,10 @@ void PhaseTest::countdownRestsBetweenPhases_data()
     QTest::addColumn<int>("restSeconds");
     QTest::addColumn<int>("clickPastBeatMs");
     QTest::addColumn<int>("firstSecondMs");
-    QTest::newRow("just after a beat") << 0 << 1 << 999;
-    QTest::newRow("on a beat") << 0 << 0 << 1000;
-    QTest::newRow("just before a beat") << 0 << 999 << 1;
-    QTest::newRow("after a minute at rest") << 60 << 300 << 700;
+    QTest::newRow("just after a beat") << 0 << 1 << CountdownMs - 1;
+    QTest::newRow("on a beat") << 0 << 0 << CountdownMs;
+    QTest::newRow("just before a beat") << 0 << CountdownMs - 1 << 1;
+    QTest::newRow("after a minute at rest") << 60 << 300 << CountdownMs - 300;
 }
 
 // Outside a phase the countdown's timer rests, so that nothing wakes the program at rest; a
@@ -205,7 +219,7 @@ void PhaseTest::countdownRestsBetweenPhases()
     QFETCH(int, clickPastBeatMs);
     QFETCH(int, firstSecondMs);
     FormFixture f;
-    f.clock.advance(1000); // the first beat finds no phase
+    f.clock.advance(CountdownMs); // the first beat finds no phase
     QVERIFY(!f.form->Timer1->isEnabled());
     f.startPhase();
     QVERIFY(f.form->Timer1->isEnabled());
@@ -215,27 +229,27 @@ void PhaseTest::countdownRestsBetweenPhases()
     f.settle();
     QVERIFY(!f.form->Timer1->isEnabled());
     // The virtual time started with the window, and so did the countdown's rhythm.
-    const int pastBeat = int(f.clock.now() % 1000);
-    f.clock.advance(restSeconds * 1000 + (clickPastBeatMs - pastBeat + 1000) % 1000);
+    const int pastBeat = int(f.clock.now() % CountdownMs);
+    f.clock.advance(restSeconds * 1000 + (clickPastBeatMs - pastBeat + CountdownMs) % CountdownMs);
     QVERIFY(!f.form->Timer1->isEnabled());
     f.click(f.form->Malmal);
     QVERIFY(f.form->Timer1->isEnabled());
     f.clock.advance(firstSecondMs - 1);
-    QCOMPARE(f.form->Restzeit, 40);
+    QCOMPARE(f.form->Restzeit, Seconds);
     f.clock.advance(1);
-    QCOMPARE(f.form->Restzeit, 39);
-    f.clock.advance(1000);
-    QCOMPARE(f.form->Restzeit, 38);
+    QCOMPARE(f.form->Restzeit, Seconds - 1);
+    f.clock.advance(CountdownMs);
+    QCOMPARE(f.form->Restzeit, Seconds - 2);
 }
 
 void PhaseTest::countdownHandsOverAtZero()
 {
     FormFixture f;
     f.startPhase();
-    f.clock.advance(39 * 1000);
+    f.clock.advance((Seconds - 1) * CountdownMs);
     QCOMPARE(f.form->Label6->caption(), QStringLiteral("1"));
     QVERIFY(f.form->Malphase);
-    f.clock.advance(1000);
+    f.clock.advance(CountdownMs);
     QCOMPARE(f.form->Label6->caption(), QStringLiteral("0"));
     QVERIFY(!f.form->Malphase);
     QVERIFY(!f.form->Malmal->isEnabled());
@@ -252,10 +266,10 @@ void PhaseTest::secondPhaseShowsZeroUntilItsFirstTick()
     f.click(f.form->BitBtn2); // a talk raises "Mal mich!" again
     f.settle();
     f.click(f.form->Malmal);
-    QCOMPARE(f.form->Restzeit, 40);
+    QCOMPARE(f.form->Restzeit, Seconds);
     QCOMPARE(f.form->Label6->caption(), QStringLiteral("0"));
-    f.clock.advance(1000);
-    QCOMPARE(f.form->Label6->caption(), QStringLiteral("39"));
+    f.clock.advance(CountdownMs);
+    QCOMPARE(f.form->Label6->caption(), caption(Seconds - 1));
 }
 
 void PhaseTest::restartWipesStrokesAndStartsAtSlotZero()
@@ -263,12 +277,12 @@ void PhaseTest::restartWipesStrokesAndStartsAtSlotZero()
     FormFixture f;
     f.startPhase();
     f.hold({{40, 100}, {80, 150}});
-    f.clock.advance(5000);
+    f.clock.advance(5 * CountdownMs);
     QCOMPARE(f.screen().pixel(80, 150), Colours::Black);
-    QCOMPARE(f.form->Restzeit, 35);
+    QCOMPARE(f.form->Restzeit, Seconds - 5);
     f.click(f.form->Malmal);
     QCOMPARE(f.screen().pixel(80, 150), qRgb(0, 131, 0));
-    QCOMPARE(f.form->Restzeit, 40);
+    QCOMPARE(f.form->Restzeit, Seconds);
     QCOMPARE(f.trace.Zaehler, 0);
     QCOMPARE(f.trace.SpurX[100], 80); // the old samples stay until overwritten
 }

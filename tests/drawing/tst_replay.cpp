@@ -3,6 +3,7 @@
 
 #include "assets/Colours.h"
 #include "support/FormFixture.h"
+#include "support/PhaseTimings.h"
 #include "ui/Layout.h"
 #include "ui/Picture.h"
 
@@ -101,7 +102,8 @@ void ReplayTest::timeline_data()
     QTest::addColumn<QList<Sample>>("trace");
     QTest::addColumn<QList<Sample>>("leftovers");
     QTest::addColumn<QList<QPoint>>("drawn"); // pen position after each drawn sample
-    QTest::newRow("all pen up: no time") << QList<Sample>(4000, {0, 0}) << QList<Sample>{} << QList<QPoint>{};
+    QTest::newRow("all pen up: no time")
+        << QList<Sample>(PhaseTimings::SamplesPerPhase, {0, 0}) << QList<Sample>{} << QList<QPoint>{};
     QTest::newRow("a pen-up run moves to the next stroke")
         << QList<Sample>{{0, 0}, {100, 100}, {110, 100}, {0, 0}, {0, 0}, {200, 200}} << QList<Sample>{}
         << QList<QPoint>{{100, 100}, {110, 100}, {200, 200}};
@@ -126,7 +128,7 @@ void ReplayTest::timeline()
     const QList<Step> steps = replay(f);
     QCOMPARE(steps.size(), drawn.size() + 2);
     for (int i = 0; i < drawn.size(); ++i)
-        QCOMPARE(steps[i], (Step{30, drawn[i]}));
+        QCOMPARE(steps[i], (Step{PhaseTimings::ReplayStepMs, drawn[i]}));
     QCOMPARE(steps[drawn.size()].milliseconds, 3000);
     QCOMPARE(steps[drawn.size() + 1].milliseconds, 3000);
 }
@@ -155,7 +157,7 @@ void ReplayTest::leadingLineFromThePenPosition()
     traceOf(f, {{100, 100}, {0, 0}});
     f.moveTo({50, 100}); // the last pointer movement leaves the pen here
     const QList<Step> steps = replay(f);
-    QCOMPARE(steps.first(), (Step{30, {100, 100}}));
+    QCOMPARE(steps.first(), (Step{PhaseTimings::ReplayStepMs, {100, 100}}));
     f.clock.setOnPause(nullptr);
     // The line stays on screen for the 3 s after the replay only; check it while it shows.
     FormFixture g;
@@ -202,7 +204,7 @@ void ReplayTest::eachLineReachesTheScreenWholeBeforeItsPause_data()
         << QPoint(50, 100) << QList<Sample>{{100, 100}, {0, 0}} << QList<QLine>{{50, 100, 100, 100}};
 }
 
-// The replay draws a sample, then waits 30 ms: the window system must have the sample's
+// The replay draws a sample, then waits its step: the window system must have the sample's
 // line by then, the pen's width across, along all its length and with both end dots, for
 // the child to watch the drawing come back.
 void ReplayTest::eachLineReachesTheScreenWholeBeforeItsPause()
@@ -217,7 +219,7 @@ void ReplayTest::eachLineReachesTheScreenWholeBeforeItsPause()
     qsizetype drawn = 0;
     QStringList faults;
     f.clock.setOnPause([&](int ms) {
-        if (ms != 30 || drawn == lines.size())
+        if (ms != PhaseTimings::ReplayStepMs || drawn == lines.size())
             return;
         ++drawn;
         const QImage shown = f.onScreen();

@@ -4,6 +4,7 @@
 // window must see the same strokes, store the same samples and lift the pen the same way.
 
 #include "support/FormFixture.h"
+#include "support/PhaseTimings.h"
 #include "support/Sequences.h"
 
 #include <QPointingDevice>
@@ -98,22 +99,22 @@ Tracing trace(Tool tool)
     f.startPhase();
     Stylus stylus(f, tool);
     stylus.down({100, 100});
-    f.clock.advance(10);
+    f.clock.advance(PhaseTimings::SamplerMs);
     stylus.move({120, 110});
-    f.clock.advance(10);
+    f.clock.advance(PhaseTimings::SamplerMs);
     stylus.move({140, 130});
-    f.clock.advance(10);
+    f.clock.advance(PhaseTimings::SamplerMs);
     stylus.up({140, 130});
-    f.clock.advance(20);
+    f.clock.advance(2 * PhaseTimings::SamplerMs);
     stylus.down({200, 200});
     stylus.move({230, 200});
-    f.clock.advance(10);
+    f.clock.advance(PhaseTimings::SamplerMs);
     stylus.move({230, 240});
-    f.clock.advance(10);
+    f.clock.advance(PhaseTimings::SamplerMs);
     stylus.move({530, 240}); // out of the window, still tracing
-    f.clock.advance(10);
+    f.clock.advance(PhaseTimings::SamplerMs);
     stylus.up({530, 240});
-    f.clock.advance(10);
+    f.clock.advance(PhaseTimings::SamplerMs);
 
     Tracing done;
     done.zaehler = f.trace.Zaehler;

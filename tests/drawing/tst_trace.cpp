@@ -3,6 +3,7 @@
 // which slots the replay draws.
 
 #include "drawing/Trace.h"
+#include "support/PhaseTimings.h"
 #include "support/TraceSize.h"
 
 #include <QTest>
@@ -60,7 +61,7 @@ void TraceTest::replayDrawsTheLatestPhasesSlots_data()
     QTest::addColumn<int>("replayed");
     QTest::newRow("nothing written") << 0 << 0;
     QTest::newRow("a short phase") << 5 << 5;
-    QTest::newRow("a 40-second phase") << 3964 << 3964;
+    QTest::newRow("a whole phase") << PhaseTimings::SamplesPerPhase << PhaseTimings::SamplesPerPhase;
     QTest::newRow("just the replay's reach") << TraceSize::ReplayedSlots << TraceSize::ReplayedSlots;
     QTest::newRow("beyond the replay's reach") << TraceSize::ReplayedSlots + 1 << TraceSize::ReplayedSlots;
     QTest::newRow("every slot") << TraceSize::Slots << TraceSize::ReplayedSlots;

@@ -6,6 +6,7 @@
 
 #include "Visit.h"
 #include "XDisplay.h"
+#include "support/PhaseTimings.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -147,7 +148,7 @@ void EndToEndTest::wholeVisit()
         QCOMPARE(profile(dots, rest, dot, across, 2), QStringLiteral(".XXX."));
     }
 
-    QVERIFY(waitUntil([&] { return m_client.isRaised(Lassehen); }, 45000));
+    QVERIFY(waitUntil([&] { return m_client.isRaised(Lassehen); }, PhaseTimings::Seconds * 1000 + 5000));
     QVERIFY(!m_client.isRaised(Malmal));
     m_client.click(Lassehen);
     QImage replayed;

@@ -6,6 +6,7 @@
 #include "engine/Failure.h"
 #include "engine/Timer.h"
 #include "support/FormFixture.h"
+#include "support/PhaseTimings.h"
 #include "support/Sequences.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
@@ -85,21 +86,21 @@ void DispatchTest::missedTicksFireOnceAfterwards()
     f.click(f.form->Hallo);
     f.settle();
     f.click(f.form->Malmal);
-    QCOMPARE(f.form->Restzeit, 40);
-    f.clock.advance(1000);
-    QCOMPARE(f.form->Label6->caption(), QStringLiteral("39"));
+    QCOMPARE(f.form->Restzeit, PhaseTimings::Seconds);
+    f.clock.advance(PhaseTimings::CountdownMs);
+    QCOMPARE(f.form->Label6->caption(), QString::number(PhaseTimings::Seconds - 1));
     const int slotsBefore = f.trace.Zaehler;
     // A talk of 9.8 s during the phase: nine countdown beats and many samples pass unhandled.
     f.click(f.form->BitBtn2);
-    QCOMPARE(f.form->Restzeit, 39);
+    QCOMPARE(f.form->Restzeit, PhaseTimings::Seconds - 1);
     QCOMPARE(f.trace.Zaehler, slotsBefore);
     // Beats that come before the held ones are delivered (the next countdown beat is 675 ms
     // away) do not tick a second time.
     f.clock.advance(700);
-    QCOMPARE(f.form->Restzeit, 39);
+    QCOMPARE(f.form->Restzeit, PhaseTimings::Seconds - 1);
     f.settle();
-    QCOMPARE(f.form->Restzeit, 38);
-    QCOMPARE(f.form->Label6->caption(), QStringLiteral("38"));
+    QCOMPARE(f.form->Restzeit, PhaseTimings::Seconds - 2);
+    QCOMPARE(f.form->Label6->caption(), QString::number(PhaseTimings::Seconds - 2));
     QCOMPARE(f.trace.Zaehler, slotsBefore + 1);
 }
 
@@ -122,8 +123,8 @@ void DispatchTest::phaseStartedByAHeldClickCountsTheBeatMissedMeanwhile()
     QVERIFY(!f.form->Malphase);
     f.settle();
     QVERIFY(f.form->Malphase);
-    QCOMPARE(f.form->Restzeit, 39);
-    QCOMPARE(f.form->Label6->caption(), QStringLiteral("39"));
+    QCOMPARE(f.form->Restzeit, PhaseTimings::Seconds - 1);
+    QCOMPARE(f.form->Label6->caption(), QString::number(PhaseTimings::Seconds - 1));
 }
 
 void DispatchTest::closeDuringTalkClosesAfterIt()

@@ -9,6 +9,7 @@
 #include "drawing/Trace.h"
 #include "engine/Timer.h"
 #include "support/FormFixture.h"
+#include "support/PhaseTimings.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
 
@@ -362,11 +363,11 @@ private:
         for (QPushButton *button : {f.Hallo, f.Malmal, f.Lassehen, f.Bewegmich, f.BitBtn1, f.BitBtn2})
             if (button->isDown())
                 return QStringLiteral("a button is left pressed in");
-        if (f.Restzeit < 0 || f.Restzeit > 40)
+        if (f.Restzeit < 0 || f.Restzeit > PhaseTimings::Seconds)
             return QStringLiteral("Restzeit is %1").arg(f.Restzeit);
         bool number = false;
         const int shown = f.Label6->caption().toInt(&number);
-        if (!number || shown < 0 || shown > 40)
+        if (!number || shown < 0 || shown > PhaseTimings::Seconds)
             return QStringLiteral("the countdown shows \"%1\"").arg(f.Label6->caption());
         if (f.Malphase != f.Timer2->isEnabled())
             return QStringLiteral("the sampler runs outside a phase or rests in one");

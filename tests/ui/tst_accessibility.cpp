@@ -5,6 +5,7 @@
 #include "animation/Subtitle.h"
 #include "support/FormFixture.h"
 #include "support/GreetingCard.h"
+#include "support/PhaseTimings.h"
 #include "support/Texts.h"
 #include "ui/Label.h"
 #include "ui/Layout.h"
@@ -106,6 +107,20 @@ QStringList announced()
 #endif
     }
     return texts;
+}
+
+// What the countdown says through a whole phase: the time left at the start and every ten
+// seconds, and each of the last five seconds.
+QStringList spokenCountdown()
+{
+    QStringList said;
+    for (int left = PhaseTimings::Seconds; left > 0; --left) {
+        if (left % 10 == 0)
+            said << QStringLiteral("Restzeit: %1").arg(left);
+        else if (left <= 5)
+            said << QString::number(left);
+    }
+    return said;
 }
 
 // A drawing phase run out, so that "Las mal Sehen!" is offered.
@@ -222,7 +237,7 @@ void AccessibilityTest::askedWhileTheWindowIsBuilt()
     QCOMPARE(window(f), early.asked);
     QCOMPARE(early.asked->childCount(), ChildCount);
     QCOMPARE(early.asked->child(Santa)->text(QAccessible::Name), QStringLiteral("Weihnachtsmann"));
-    QCOMPARE(textOf(early.asked->child(Countdown)), QStringLiteral("40"));
+    QCOMPARE(textOf(early.asked->child(Countdown)), QString::number(PhaseTimings::Seconds));
     QCOMPARE(early.asked->child(Countdown)->rect(),
              QRect(f.form->mapToGlobal(Layout::Label6.topLeft()), Layout::Label6.size()));
     QWidget *topmost = nullptr;
@@ -242,13 +257,14 @@ void AccessibilityTest::children_data()
     QTest::addColumn<bool>("showing");
     QTest::addColumn<QRect>("area");
     const QString none = QStringLiteral("(no text)");
+    const QString atStart = QString::number(PhaseTimings::Seconds);
     // clang-format off
     QTest::newRow("Santa")      << int(Santa) << QAccessible::Graphic << "Weihnachtsmann" << none << true << Layout::Picture;
     QTest::newRow("hidden card") << int(Card) << QAccessible::EditableText << "" << "" << false << Layout::Memo1;
     QTest::newRow("Hallo")      << int(Hallo) << QAccessible::Button << "Hallo" << none << true << Layout::Hallo.adjusted(0, -5, 5, 0);
     QTest::newRow("Mal mich!")  << int(Malmal) << QAccessible::Button << "Mal mich!" << none << true << Layout::Malmal;
     QTest::newRow("Restzeit:")  << int(Restzeit) << QAccessible::StaticText << "Restzeit:" << "Restzeit:" << true << Layout::Label5;
-    QTest::newRow("countdown")  << int(Countdown) << QAccessible::StaticText << "40" << "40" << true << Layout::Label6;
+    QTest::newRow("countdown")  << int(Countdown) << QAccessible::StaticText << atStart << atStart << true << Layout::Label6;
     QTest::newRow("Las mal Sehen!") << int(Lassehen) << QAccessible::Button << "Las mal Sehen!" << none << true << Layout::Lassehen;
     QTest::newRow("Beweg mich!") << int(Bewegmich) << QAccessible::Button << "Beweg mich!" << none << true << Layout::Bewegmich;
     QTest::newRow("hidden loudspeaker") << int(WithSound) << QAccessible::Button << "" << none << false << Layout::Loudspeaker;
@@ -368,14 +384,15 @@ void AccessibilityTest::countdownTellsEverySecond()
     FormFixture f;
     f.startPhase();
     heard.clear();
-    f.clock.advance(1000);
+    f.clock.advance(PhaseTimings::CountdownMs);
     QAccessibleInterface *countdown = child(f, Countdown);
-    QCOMPARE(told(countdown, QAccessible::NameChanged), QStringList({QStringLiteral("39")}));
-    QCOMPARE(told(countdown, QAccessible::TextUpdated), QStringList({QStringLiteral("39")}));
-    QCOMPARE(textOf(countdown), QStringLiteral("39"));
+    const QString afterOne = QString::number(PhaseTimings::Seconds - 1);
+    QCOMPARE(told(countdown, QAccessible::NameChanged), QStringList({afterOne}));
+    QCOMPARE(told(countdown, QAccessible::TextUpdated), QStringList({afterOne}));
+    QCOMPARE(textOf(countdown), afterOne);
     f.finishPhase();
     QStringList seconds;
-    for (int left = 39; left >= 0; --left)
+    for (int left = PhaseTimings::Seconds - 1; left >= 0; --left)
         seconds << QString::number(left);
     QCOMPARE(told(countdown, QAccessible::TextUpdated), seconds);
     QCOMPARE(told(countdown, QAccessible::NameChanged), seconds);
@@ -437,11 +454,7 @@ void AccessibilityTest::eachStepIsAnnounced_data()
     const QString card = GreetingCardLines.join(u' ').simplified();
     QTest::newRow("plain talk") << int(Step::PlainTalk) << QStringList{"Mal mich!"};
     QTest::newRow("subtitled talk") << int(Step::SubtitledTalk) << QStringList{Texts::Greeting, "Mal mich!"};
-    QTest::newRow("drawing phase")
-        << int(Step::Phase)
-        << QStringList{
-               "Restzeit: 40",  "Restzeit: 30", "Restzeit: 20", "Restzeit: 10", "5", "4", "3", "2", "1",
-               "Las mal Sehen!"};
+    QTest::newRow("drawing phase") << int(Step::Phase) << spokenCountdown() + QStringList{"Las mal Sehen!"};
     QTest::newRow("replay") << int(Step::Replay) << QStringList{card, "Beweg mich!"};
     QTest::newRow("wobble") << int(Step::Wobble) << QStringList{Texts::Teasing, "Mal mich!"};
 }
@@ -491,8 +504,8 @@ void AccessibilityTest::everyPhaseIsAnnouncedAlike()
     f.settle();
     heard.clear();
     f.startPhase();
-    f.clock.advance(10'000);
-    QCOMPARE(announced(), QStringList({"Restzeit: 40", "Restzeit: 30"}));
+    f.clock.advance(10 * PhaseTimings::CountdownMs);
+    QCOMPARE(announced(), spokenCountdown().first(2));
 }
 
 // A button that loses the focus as it is disabled or hidden is not said to have it: Qt's

@@ -5,6 +5,7 @@
 #include "engine/Timer.h"
 #include "support/FormFixture.h"
 #include "support/GreetingCard.h"
+#include "support/PhaseTimings.h"
 #include "support/Sequences.h"
 #include "support/Texts.h"
 #include "ui/Label.h"
@@ -156,12 +157,12 @@ void StartStateTest::moduleState()
     QVERIFY(form.Image1->isVisible());
     QVERIFY(form.Image8->isVisible());
     QCOMPARE(form.Label5->caption(), QStringLiteral("Restzeit:"));
-    QCOMPARE(form.Label6->caption(), QStringLiteral("40"));
+    QCOMPARE(form.Label6->caption(), QString::number(PhaseTimings::Seconds));
     QVERIFY(form.Label1->caption().isEmpty());
     QVERIFY(!form.Memo1->isVisible());
     QVERIFY(form.Timer1->isEnabled());
-    QCOMPARE(form.Timer1->interval(), 1000);
-    QCOMPARE(form.Timer2->interval(), 10);
+    QCOMPARE(form.Timer1->interval(), PhaseTimings::CountdownMs);
+    QCOMPARE(form.Timer2->interval(), PhaseTimings::SamplerMs);
 }
 
 void StartStateTest::form1IsTheWindowWhileItLives()
