@@ -61,8 +61,8 @@ private slots:
     void otherwiseQtsOwnWordsOnOneLine();
 
 private:
-    // The program's environment: no session bus, and a runtime and temporary folder of its own
-    // (a start that cannot open its window may leave its font configuration there).
+    // The program's environment: no session bus, and a runtime and temporary folder of its own,
+    // where a start that cannot open its window leaves nothing (not its font configuration).
     static QProcessEnvironment environment(const QTemporaryDir &runtime);
 
     // An X server that refuses every connection without its cookie, and its display.
@@ -102,9 +102,10 @@ void NoWindowTest::programSaysWhatIsMissing_data()
 
     const QString x = unservedDisplay();
     const QString wayland = QStringLiteral("bartkringel-nobody");
-    QTest::newRow("no display")
-        << QStringList() << QString() << QString() << QString()
-        << "neither DISPLAY nor WAYLAND_DISPLAY is set, so no desktop is there to show it";
+    QTest::newRow("no display") << QStringList() << QString() << QString() << QString()
+                                << "neither DISPLAY nor WAYLAND_DISPLAY is set, so no desktop is there to "
+                                   "show it: run bartkringel as "
+                                   "yourself, in your desktop session";
     QTest::newRow("an X display nobody serves")
         << QStringList() << x << QString() << QString() << "no desktop answers at DISPLAY=%X";
     QTest::newRow("a Wayland display nobody serves")
@@ -170,6 +171,9 @@ void NoWindowTest::programSaysWhatIsMissing()
     const QString expected = Prefix + QString(said).replace("%X", display).replace("%W", waylandDisplay);
     QVERIFY2(error.startsWith(expected), qPrintable(error));
     QVERIFY2(!error.contains(QStringLiteral("einstall")), qPrintable(error));
+    const QStringList left =
+        QDir(runtime.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
 }
 
 // Qt's messages are held while the application connects: once the window can open, they are
@@ -231,7 +235,9 @@ void NoWindowTest::reasonFromWhatWasSaid_data()
         << QStringList{"Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.",
                        noPlugin}
         << QString() << QString() << QString()
-        << "neither DISPLAY nor WAYLAND_DISPLAY is set, so no desktop is there to show it";
+        << "neither DISPLAY nor WAYLAND_DISPLAY is set, so no desktop is there to show it: run bartkringel "
+           "as "
+           "yourself, in your desktop session";
     QTest::newRow("an X server that refuses for another reason")
         << QStringList{noX, noPlugin} << "Maximum number of clients reached\n"
         << ":5" << QString()
