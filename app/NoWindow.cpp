@@ -37,8 +37,8 @@ void hold(QtMsgType type, const QMessageLogContext &context, const QString &text
                                         qEnvironmentVariable("WAYLAND_DISPLAY"));
     std::fprintf(stderr, "bartkringel: %s\n", qUtf8Printable(line));
     std::fflush(stderr);
-    // Inside the application object's constructor: nothing is left that could be ended well,
-    // but what the start asked to be undone.
+    // Inside the application object's constructor nothing can be ended well: the program ends
+    // at once, once what the start asked to undo is undone (its font configuration's file).
     if (undo)
         undo();
     std::_Exit(1);
