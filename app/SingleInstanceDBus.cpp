@@ -3,6 +3,7 @@
 
 #include "app/DesktopId.h"
 #include "app/StartupNotificationX11.h"
+#include "engine/Platform.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -10,7 +11,6 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QVariantMap>
 
 #include <cstdlib>
@@ -30,11 +30,6 @@ const QString AskedAtKey = QStringLiteral("de.bartkringel.asked-at-ms");
 QString objectPath()
 {
     return QLatin1Char('/') + QString(DesktopId).replace(QLatin1Char('.'), QLatin1Char('/'));
-}
-
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 // A variable of the environment this start was given. Qt's xcb plugin (6.4 and 6.8) takes
@@ -136,11 +131,12 @@ private:
     void bringToFront(const QVariantMap &platformData)
     {
         // The launcher's busy cursor ends either way: the window it waits for is there.
-        if (!onWayland())
+        if (!Platform::isWayland())
             endStartupSequence(launcherId(platformData, StartupIdKey));
         if (givenUp(platformData) || !m_instance.bringsForward())
             return;
-        const QByteArray token = onWayland() ? launcherId(platformData, ActivationTokenKey) : QByteArray();
+        const QByteArray token =
+            Platform::isWayland() ? launcherId(platformData, ActivationTokenKey) : QByteArray();
         if (token.isEmpty()) {
             m_instance.bringToFront();
             return;

@@ -8,6 +8,7 @@
 #include "app/Title.h"
 #include "assets/Artwork.h"
 #include "drawing/Trace.h"
+#include "engine/Platform.h"
 #include "engine/RealClock.h"
 #include "ui/Appearance.h"
 #include "ui/Fonts.h"
@@ -37,7 +38,9 @@ int runBartkringel(int &argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_WAYLAND_DECORATION"))
         qputenv("QT_WAYLAND_DECORATION", "bradient");
 #endif
-    auto connecting = std::make_unique<NoWindowGuard>();
+    // The font configuration's file is needed until the fonts are loaded, but must not stay
+    // behind in the temporary folder when no window can open.
+    auto connecting = std::make_unique<NoWindowGuard>([&fontConfiguration] { fontConfiguration.reset(); });
     QApplication application(argc, argv);
     connecting.reset();
     try {
@@ -74,7 +77,7 @@ int runBartkringel(int &argc, char **argv)
     // two event threads: one may leave without cancelling the read the main thread prepared
     // for it, and the other then waits on that read (seen with weston, on a busy machine).
     // The window is closed and nothing is left to save: on Wayland the program ends here.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (Platform::isWayland()) {
         std::fflush(nullptr);
         std::_Exit(0);
     }

@@ -4,6 +4,7 @@
 #include "assets/Artwork.h"
 #include "assets/Colours.h"
 #include "engine/Clock.h"
+#include "engine/Platform.h"
 #include "engine/Timer.h"
 #include "ui/Accessibility.h"
 #include "ui/Fonts.h"
@@ -69,8 +70,7 @@ QFont italic(QFont font)
 // ignored there, and some of them only earn a warning.
 bool platformPlacesWindows()
 {
-    static const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    return !wayland;
+    return !Platform::isWayland();
 }
 
 } // namespace
@@ -232,7 +232,7 @@ void TForm1::showCentred()
                 placed ? OneSize::Placement::WindowSystem : OneSize::Placement::Compositor);
     if (placed) {
         activateWindow();
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (Platform::isX11())
             new WindowGone(*this);
     }
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where no window can open, the real program says in one line what is missing and exits with
 // status 1: no abort, no advice to reinstall. Where the window can open, what Qt said while
-// the program connected is passed on. The words for each case are checked on every platform;
+// the program connected is passed on. Either way the start leaves nothing in its temporary
+// folder once it has ended. The words for each case are checked on every platform;
 // the real program is started here on X11 and Wayland only (on Windows Qt shows its own box
 // first).
 
@@ -56,17 +57,19 @@ private slots:
     void programSaysWhatIsMissing_data();
     void programSaysWhatIsMissing();
     void whatQtSaidWhileConnectingIsPassedOn();
+    void aStartWithAWindowLeavesNothing();
     void reasonFromWhatWasSaid_data();
     void reasonFromWhatWasSaid();
     void otherwiseQtsOwnWordsOnOneLine();
 
 private:
-    // The program's environment: no session bus, and a runtime and temporary folder of its own
-    // (a start that cannot open its window may leave its font configuration there).
+    // The program's environment: no session bus, and a runtime and temporary folder of its own,
+    // where a start that cannot open its window leaves nothing (not its font configuration).
     static QProcessEnvironment environment(const QTemporaryDir &runtime);
 
-    // An X server that refuses every connection without its cookie, and its display.
+    // An X server that refuses every connection without its cookie, its cookie and its display.
     QTemporaryDir m_authority;
+    QString m_cookie;
     QProcess m_refusing;
     QString m_refusingDisplay;
 };
@@ -75,6 +78,7 @@ void NoWindowTest::initTestCase()
 {
     const QString cookie = m_authority.filePath(QStringLiteral("cookie"));
     QVERIFY(writeCookie(cookie));
+    m_cookie = cookie;
     // -displayfd: Xvfb picks a free display and writes its number once it takes connections.
     m_refusing.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-auth", cookie, "-nolisten", "tcp"});
     if (!m_refusing.waitForStarted())
@@ -102,9 +106,10 @@ void NoWindowTest::programSaysWhatIsMissing_data()
 
     const QString x = unservedDisplay();
     const QString wayland = QStringLiteral("bartkringel-nobody");
-    QTest::newRow("no display")
-        << QStringList() << QString() << QString() << QString()
-        << "neither DISPLAY nor WAYLAND_DISPLAY is set, so no desktop is there to show it";
+    QTest::newRow("no display") << QStringList() << QString() << QString() << QString()
+                                << "neither DISPLAY nor WAYLAND_DISPLAY is set, so no desktop is there to "
+                                   "show it: run bartkringel as "
+                                   "yourself, in your desktop session";
     QTest::newRow("an X display nobody serves")
         << QStringList() << x << QString() << QString() << "no desktop answers at DISPLAY=%X";
     QTest::newRow("a Wayland display nobody serves")
@@ -170,6 +175,9 @@ void NoWindowTest::programSaysWhatIsMissing()
     const QString expected = Prefix + QString(said).replace("%X", display).replace("%W", waylandDisplay);
     QVERIFY2(error.startsWith(expected), qPrintable(error));
     QVERIFY2(!error.contains(QStringLiteral("einstall")), qPrintable(error));
+    const QStringList left =
+        QDir(runtime.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
 }
 
 // Qt's messages are held while the application connects: once the window can open, they are
@@ -196,6 +204,43 @@ void NoWindowTest::whatQtSaidWhileConnectingIsPassedOn()
     program.kill();
     program.waitForFinished();
     QVERIFY2(passedOn, said.constData());
+}
+
+// Where the window opens, the start leaves nothing in its temporary folder either, once the
+// window is gone: here another program destroys it (ui/WindowGone), after which the program
+// ends as after a close.
+void NoWindowTest::aStartWithAWindowLeavesNothing()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the real program is started on X11 and Wayland only");
+#endif
+    if (m_refusingDisplay.isEmpty())
+        QSKIP("Xvfb is not installed");
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = NoWindowTest::environment(runtime);
+    environment.insert(QStringLiteral("DISPLAY"), m_refusingDisplay);
+    environment.insert(QStringLiteral("XAUTHORITY"), m_cookie);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(qEnvironmentVariable("BARTKRINGEL"), {});
+    QVERIFY(program.waitForStarted());
+
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(QStringLiteral("xdotool"), {"search", "--sync", "--name", "^Bartkringel$", "windowclose"});
+    if (!xdotool.waitForStarted()) {
+        program.kill();
+        program.waitForFinished();
+        QSKIP("xdotool is not installed");
+    }
+    QVERIFY(xdotool.waitForFinished(30000));
+    QCOMPARE(xdotool.exitCode(), 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QStringList left =
+        QDir(runtime.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
 }
 
 void NoWindowTest::reasonFromWhatWasSaid_data()
@@ -231,7 +276,9 @@ void NoWindowTest::reasonFromWhatWasSaid_data()
         << QStringList{"Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.",
                        noPlugin}
         << QString() << QString() << QString()
-        << "neither DISPLAY nor WAYLAND_DISPLAY is set, so no desktop is there to show it";
+        << "neither DISPLAY nor WAYLAND_DISPLAY is set, so no desktop is there to show it: run bartkringel "
+           "as "
+           "yourself, in your desktop session";
     QTest::newRow("an X server that refuses for another reason")
         << QStringList{noX, noPlugin} << "Maximum number of clients reached\n"
         << ":5" << QString()
