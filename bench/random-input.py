@@ -4,7 +4,7 @@
 asked, and figures about what the program did meanwhile. A measurement, not a test: it
 fails nothing, it reports. (bench/kill-x-server.py kills the X server under it instead.)
 
-It starts Xvfb, openbox and the bench/soak-x.c helper (see bench/xsession.py), starts the
+It starts Xvfb, openbox and the X helper (see bench/xsession.py), starts the
 program and sends actions with xdotool: clicks (single, double, right) on every button,
 on the picture, the labels, anywhere in and outside the window; left-button drags in and
 out of the window; Return, space, Tab, Escape, letters; close requests, either alt+F4

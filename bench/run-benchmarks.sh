@@ -15,18 +15,13 @@ build=$(cd "$1" && pwd)
 only=${2:-}
 program=$build/bartkringel
 tools=$build/bench
-for file in "$program" "$tools"/{bare_window,startup_probe,startup_breakdown,ping_probe,bench_framestep,bench_sequences,window_checksum}; do
+x_helper=$build/tests/e2e/x_helper # the X server, openbox and windows, as the end-to-end tests see them
+for file in "$program" "$x_helper" "$tools"/{bare_window,startup_probe,startup_breakdown,bench_framestep,bench_sequences}; do
     [ -x "$file" ] || { echo "missing $file: build $build first" >&2; exit 1; }
 done
 
 # --- A private X server on a free display; everything started here is ended on exit. ---
-display=
-for n in $(seq 57 99); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+xvfb_pid=
 app_pid=
 wm_pid=
 runtime_dir=$(mktemp -d)
@@ -37,13 +32,23 @@ end_process() {
 cleanup() {
     [ -z "$app_pid" ] || end_process "$app_pid"
     [ -z "$wm_pid" ] || end_process "$wm_pid"
-    end_process "$xvfb_pid"
+    [ -z "$xvfb_pid" ] || end_process "$xvfb_pid"
     rm -rf "$runtime_dir"
 }
 trap cleanup EXIT
-export DISPLAY=$display XDG_RUNTIME_DIR=$runtime_dir QT_QPA_PLATFORM=xcb
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $display" >&2; exit 1; }
+# SERVER WAIT_MS ARGS...: the helper becomes the server (xvfb, openbox), so that its pid is
+# this script's child; sets server_pid, and ready to the line the helper prints once the
+# server is ready ("" if it never was). The server's output is dropped.
+mkfifo "$runtime_dir/ready"
+become() {
+    "$x_helper" "$@" >"$runtime_dir/ready" 2>/dev/null &
+    server_pid=$!
+    read -r ready <"$runtime_dir/ready" || ready=
+}
+become xvfb 10000 57 99 -screen 0 1280x1024x24 -nolisten tcp
+xvfb_pid=$server_pid
+[ -n "$ready" ] || { echo "Xvfb did not start on a display of :57..:99" >&2; exit 1; }
+export DISPLAY=$ready XDG_RUNTIME_DIR=$runtime_dir QT_QPA_PLATFORM=xcb
 
 # --- Helpers. ---
 rows=()
@@ -58,7 +63,7 @@ start_program() { # [BINARY TITLE]: the program unless told
     local binary=${1:-$program} title=${2:-Bartkringel}
     "$binary" >/dev/null 2>&1 &
     app_pid=$!
-    window=$(timeout 10 xdotool search --sync --name "^$title\$" | head -n 1)
+    window=$("$x_helper" find "$title" 10000)
 }
 stop_program() {
     end_process "$app_pid"
@@ -94,14 +99,9 @@ rate_at_rest() {
 }
 # openbox with its default configuration, read from the private runtime folder.
 start_openbox() {
-    XDG_CONFIG_HOME=$runtime_dir/config openbox --sm-disable >/dev/null 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.1
-    done
-    echo "openbox did not take the screen" >&2
-    exit 1
+    XDG_CONFIG_HOME=$runtime_dir/config become openbox 10000 --sm-disable
+    wm_pid=$server_pid
+    [ -n "$ready" ] || { echo "openbox did not take the screen" >&2; exit 1; }
 }
 stop_openbox() {
     end_process "$wm_pid"
@@ -143,7 +143,7 @@ wakeups_section() {
 # --- 1. Start-up in instructions: unlike wall time, the counts do not move with the machine's
 # load. Each program runs under callgrind from exec to the end of its first painted frame (the
 # first return from QBackingStore::flush); beside each count, a checksum of the window's pixels
-# on the screen (bench/WindowChecksum.cpp), so that a change that alters what it shows is seen.
+# on the screen (x_helper checksum), so that a change that alters what it shows is seen.
 # Prints "count checksum".
 instructions() {
     local binary=$1 title=$2 scale=$3 dump= count sum
@@ -156,7 +156,7 @@ instructions() {
         [ -n "$dump" ] && break
         sleep 0.1
     done
-    sum=$("$tools/window_checksum" "$title" 20000 | sed -n 's/^checksum=\([^ ]*\).*/\1/p')
+    sum=$("$x_helper" checksum "$title" 20000 | sed -n 's/^checksum=\([^ ]*\).*/\1/p')
     stop_program
     count=$(awk '/^(summary|totals):/ { print $2; exit }' "${dump:-/dev/null}")
     echo "${count:-none} ${sum:-none}"
@@ -291,7 +291,7 @@ log "pings during a talk"
 start_program
 xdotool windowfocus --sync "$window"
 xdotool key Return
-ping_out=$("$tools/ping_probe" "$window" 20 400)
+ping_out=$("$x_helper" ping-probe "$window" 20 400)
 stop_program
 section "_NET_WM_PING round trip during a talk (20 pings, 400 ms apart)"
 row "median latency [ms]" "$(field median_ms <<<"$ping_out")"

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The real program on a private X server, shared by bench/random-input.py (the soak) and
 bench/kill-x-server.py: Xvfb on a free display, openbox with a small configuration of its
-own, the bench/soak-x.c helper (window state, close requests, pings), the program's runs,
+own, the X helper of the end-to-end tests (tests/e2e/XHelper.cpp: finding the window, its
+state, close requests, pings; from the program's build folder), the program's runs,
 the ping and memory monitors, the output folder and what a run's stderr says.
 
 These are measurements, not tests: nothing here fails, it records.
@@ -26,9 +27,9 @@ SCREEN_W, SCREEN_H = 1280, 1024  # the Xvfb screen; random points outside the wi
 CLIENT_W, CLIENT_H = 502, 447  # the program's client area, for "outside the window"
 
 DISPLAY_NUMBERS = range(60, 100)  # Xvfb displays tried, clear of the usual :0..:59
-XVFB_WAIT_TRIES = 50  # polls (0.1 s apart) for a new Xvfb to answer
-OPENBOX_WAIT_TRIES = 200  # polls (0.1 s apart) for openbox to take the screen
-POLL_S = 0.1  # the step of those polls and of the TERM grace below
+XVFB_WAIT_MS = 5000  # for a new Xvfb to answer
+OPENBOX_WAIT_MS = 20000  # for openbox to take the screen
+POLL_S = 0.1  # the step of the TERM grace below
 TERM_GRACE_TRIES = 30  # polls after SIGTERM before SIGKILL: 3 s
 
 WINDOW_WAIT_S = 60  # a run without a window this long after its start is a finding
@@ -37,9 +38,12 @@ FOCUS_SETTLE_S = 0.3  # openbox focuses a new window; input waits for that
 PING_TIMEOUT_MS = 10000  # a ping reply later than this counts as unanswered
 DEFAULT_PING_MS = 2000
 DEFAULT_RSS_EVERY_S = 5.0
-REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xprop", "cc")
+REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool")
+X_HELPER = os.path.join("tests", "e2e", "x_helper")  # in the program's build folder
+# A sanitizer build's helper: its own leaks at exit are not the program's.
+X_HELPER_ENV = {"ASAN_OPTIONS": "detect_leaks=0"}
 
-PROGRAM_TITLE = "^Bartkringel$"  # the program's main window, for xdotool search
+PROGRAM_TITLE = "Bartkringel"  # the program's main window
 
 # Where things are, in client pixels (left, top, width, height). Step buttons in their
 # raised form, which covers the resting one.
@@ -84,7 +88,6 @@ OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
 # Lines of a run's stderr that are sanitizer findings.
 SANITIZER_FINDING = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer")
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 ENCODING = dict(encoding="utf-8", errors="surrogateescape")  # logs may hold any bytes
 
 
@@ -210,35 +213,51 @@ class Output:
 # --- The X server, the window manager and the helper. ---
 
 class XSession:
-    """Xvfb on a free display, openbox, and bench/soak-x.c compiled into the output folder."""
+    """Xvfb on a free display, openbox, and the X helper beside the program."""
 
-    def __init__(self, output, state_dir, runtime_dir):
+    def __init__(self, output, state_dir, runtime_dir, helper):
         self.output = output
         self.state_dir = state_dir
         self.runtime_dir = runtime_dir
         self.display = ""
         self.xvfb = None
         self.openbox = None
-        self.helper = ""
+        self.helper = helper
+
+    def _helper(self, args):
+        """The helper's command line and environment, for subprocess."""
+        return [self.helper] + args, dict(os.environ, **X_HELPER_ENV)
+
+    def helper_output(self, args):
+        """The helper's stdout (stderr discarded)."""
+        command, env = self._helper(args)
+        return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env,
+                              **ENCODING).stdout
+
+    def spawn_helper(self, args, stdout, stderr):
+        command, env = self._helper(args)
+        return subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr, env=env,
+                                preexec_fn=_ignore_interrupts)
+
+    def become(self, args, log):
+        """A server the helper becomes (xvfb, openbox), its output into log: the process, and
+        the line the helper prints once the server is ready ("" if it never was)."""
+        proc = self.spawn_helper(args, subprocess.PIPE, log)
+        with proc.stdout:
+            ready = proc.stdout.readline().decode().strip()
+        return proc, ready
 
     def start_x(self):
         """Xvfb on the first free display of :60..:99; sets DISPLAY for all that follows."""
-        for n in DISPLAY_NUMBERS:
-            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                continue
-            env = dict(os.environ, DISPLAY=f":{n}")
+        for _ in DISPLAY_NUMBERS:  # a run started at the same moment may win a display
             # -noreset: when its last client leaves, a resetting server refuses the next
             # one for a moment, and the window manager might be that one.
             with open(self.output.path("xvfb.log"), "w") as log:
-                self.xvfb = spawn(["Xvfb", f":{n}", "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
-                                   "-nolisten", "tcp", "-noreset"], log)
-            for _ in range(XVFB_WAIT_TRIES):
-                if self._answers(env) or self.xvfb.poll() is not None:
-                    break
-                time.sleep(POLL_S)
-            # Ours only if the lock names our server: a run started at the same moment may have won.
-            if self._answers(env) and self._lock_owner(n) == str(self.xvfb.pid):
-                self.display = f":{n}"
+                self.xvfb, ready = self.become(
+                    ["xvfb", str(XVFB_WAIT_MS), str(DISPLAY_NUMBERS[0]), str(DISPLAY_NUMBERS[-1]),
+                     "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp", "-noreset"], log)
+            if ready:
+                self.display = ready
                 break
             end_process(self.xvfb)
             self.xvfb = None
@@ -246,53 +265,33 @@ class XSession:
             raise Fatal("could not start Xvfb on any display :60..:99")
         os.environ.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime_dir, QT_QPA_PLATFORM="xcb")
 
-    @staticmethod
-    def _answers(env):
-        return quiet(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL) == 0
-
-    @staticmethod
-    def _lock_owner(n):
-        try:
-            with open(f"/tmp/.X{n}-lock", **ENCODING) as f:
-                return f.read().strip()
-        except OSError:
-            return ""
-
     def start_window_manager(self):
         """openbox with OPENBOX_RC; waits until it has taken the screen."""
         rc = os.path.join(self.state_dir, "rc.xml")
         with open(rc, "w", **ENCODING) as f:
             f.write(OPENBOX_RC)
         with open(self.output.path("openbox.log"), "a") as log:
-            self.openbox = spawn(["openbox", "--sm-disable", "--config-file", rc], log)
-        for _ in range(OPENBOX_WAIT_TRIES):
-            if "window id" in output_of(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]):
-                return
-            if self.openbox.poll() is not None:
-                break
-            time.sleep(POLL_S)
+            self.openbox, ready = self.become(
+                ["openbox", str(OPENBOX_WAIT_MS), "--sm-disable", "--config-file", rc], log)
+        if ready:
+            return
         raise Fatal(f"openbox did not start; see {self.output.path('openbox.log')}")
 
     def openbox_ended(self):
         """True if openbox has ended by itself."""
         return self.openbox is not None and self.openbox.poll() is not None
 
-    def build_helper(self):
-        self.helper = self.output.path("soak-x")
-        if subprocess.run(["cc", "-O2", "-o", self.helper, os.path.join(HERE, "soak-x.c"), "-lX11"]).returncode:
-            raise Fatal("cannot compile bench/soak-x.c (libx11-dev?)")
-
     def window_state(self, win):
         """(state, x, y): viewable, iconic, withdrawn or gone, and the client's top-left
         corner on the root; ("", 0, 0) if the helper said nothing."""
-        words = output_of([self.helper, "state", win]).split()
+        words = self.helper_output(["state", win]).split()
         if len(words) != 3:
             return "", 0, 0
         return words[0], int(words[1]), int(words[2])
 
     def close_window(self, win):
         """_NET_CLOSE_WINDOW through openbox, which then sends WM_DELETE_WINDOW."""
-        subprocess.run([self.helper, "close", win])
+        self.helper_output(["wm-close", win])
 
     def stop(self):
         end_process(self.openbox)
@@ -363,8 +362,7 @@ class ProgramRuns:
                 self.proc = spawn([self.binary], out, err)
             pid = self.proc.pid
             self.current = (self.run, pid, self.clock.ms())
-            found = output_of(["timeout", str(WINDOW_WAIT_S), "xdotool", "search", "--sync", "--all",
-                               "--onlyvisible", "--pid", str(pid), "--name", PROGRAM_TITLE])
+            found = self.x.helper_output(["find", PROGRAM_TITLE, str(WINDOW_WAIT_S * 1000), str(pid)])
             w = self.window
             w.win, w.gone_since, w.close_pending = found.split("\n")[0], None, []
             if w.win:
@@ -421,8 +419,8 @@ class Monitors:
 
     def start(self):
         with open(self.output.path("pings.log"), "w") as log:
-            self.pinger = spawn([self.x.helper, "ping", self.program.window_file, str(self.ping_ms),
-                                 str(PING_TIMEOUT_MS)], log, subprocess.DEVNULL)
+            self.pinger = self.x.spawn_helper(["ping", self.program.window_file, str(self.ping_ms),
+                                               str(PING_TIMEOUT_MS)], log, subprocess.DEVNULL)
         self.sampler = threading.Thread(target=self._sample_until_stopped, daemon=True)
         self.sampler.start()
 
@@ -553,6 +551,9 @@ class Session:
         for tool in REQUIRED_TOOLS:
             if shutil.which(tool) is None:
                 raise Fatal(f"missing {tool}: run scripts/setup")
+        helper = os.path.join(os.path.dirname(binary), X_HELPER)
+        if not os.access(helper, os.X_OK):
+            raise Fatal(f"missing {helper}: build {os.path.dirname(binary)} with its tests")
         self.binary, self.seed = binary, seed
         self.sanitized = sanitizer_build(binary)
         self.clock = Clock()
@@ -562,10 +563,9 @@ class Session:
         self.x = None
         try:
             self.output = Output(out, self.clock)
-            self.x = XSession(self.output, self.state_dir, self.runtime_dir)
+            self.x = XSession(self.output, self.state_dir, self.runtime_dir, helper)
             self.x.start_x()
             self.x.start_window_manager()
-            self.x.build_helper()
             self.program = program_class(self)
             self.monitors = Monitors(self, ping_ms, rss_every_s)
             self.monitors.start()

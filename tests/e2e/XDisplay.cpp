@@ -8,6 +8,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -50,9 +52,24 @@ XSizeHints sizeHints(Display *display, Window window)
     return hints;
 }
 
+// The pid a window's owner declares, or 0 if it declares none.
+long windowPid(Display *display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(display, window, atom(display, "_NET_WM_PID"), 0, 1, False, XA_CARDINAL, &type,
+                       &format, &items, &remaining, &data);
+    const long pid = (data && format == 32 && items == 1) ? *reinterpret_cast<const long *>(data) : 0;
+    if (data)
+        XFree(data);
+    return pid;
+}
+
 // A window manager puts each top-level window into a frame of its own, so the search goes
 // one level below the root's children too.
-Window findViewable(Display *display, Window parent, const QString &title, int depth)
+Window findViewable(Display *display, Window parent, const QString &title, long pid, int depth)
 {
     Window root = 0, grandparent = 0;
     Window *children = nullptr;
@@ -65,10 +82,10 @@ Window findViewable(Display *display, Window parent, const QString &title, int d
         XGetWindowAttributes(display, children[i], &attributes);
         if (attributes.map_state != IsViewable)
             continue;
-        if (windowName(display, children[i]) == title)
+        if (windowName(display, children[i]) == title && (pid == 0 || windowPid(display, children[i]) == pid))
             found = children[i];
         else if (depth > 0)
-            found = findViewable(display, children[i], title, depth - 1);
+            found = findViewable(display, children[i], title, pid, depth - 1);
     }
     if (children)
         XFree(children);
@@ -105,16 +122,27 @@ QSize XDisplay::screenSize() const
             DisplayHeight(m_display, DefaultScreen(m_display))};
 }
 
-unsigned long XDisplay::findWindow(const QString &title, int timeoutMs) const
+unsigned long XDisplay::findWindow(const QString &title, int timeoutMs, long pid) const
 {
     QElapsedTimer elapsed;
     elapsed.start();
     do {
-        if (const Window found = findViewable(m_display, DefaultRootWindow(m_display), title, 1))
+        if (const Window found = findViewable(m_display, DefaultRootWindow(m_display), title, pid, 1))
             return found;
         QThread::msleep(20);
     } while (elapsed.elapsed() < timeoutMs);
     return 0;
+}
+
+XDisplay::State XDisplay::state(unsigned long window) const
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_display, window, &attributes))
+        return State::Gone;
+    if (attributes.map_state == IsViewable)
+        return State::Viewable;
+    const std::vector<long> wmState = longs(window, "WM_STATE", atom(m_display, "WM_STATE"), 2);
+    return (!wmState.empty() && wmState.front() == IconicState) ? State::Iconic : State::Withdrawn;
 }
 
 QRect XDisplay::clientGeometry(unsigned long window) const
@@ -215,6 +243,20 @@ void XDisplay::requestClose(unsigned long window) const
     XFlush(m_display);
 }
 
+void XDisplay::requestCloseFromWindowManager(unsigned long window) const
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom(m_display, "_NET_CLOSE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // the source: a pager
+    XSendEvent(m_display, DefaultRootWindow(m_display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(m_display, False);
+}
+
 void XDisplay::destroyWindow(unsigned long window) const
 {
     XDestroyWindow(m_display, window);
@@ -246,40 +288,62 @@ unsigned long XDisplay::openWindow(const QString &title, const QRect &geometry) 
     return window;
 }
 
-std::optional<double> XDisplay::pingMs(unsigned long window, int timeoutMs) const
+XDisplay::Ping XDisplay::ping(unsigned long window, int timeoutMs) const
 {
+    constexpr int StateCheckMs = 100; // a restarted program may get the same window id
     const Window root = DefaultRootWindow(m_display);
     const Atom protocols = atom(m_display, "WM_PROTOCOLS");
-    const Atom ping = atom(m_display, "_NET_WM_PING");
-    static long stamp = 1000;
-    const long timestamp = ++stamp;
-    XSelectInput(m_display, root, SubstructureNotifyMask | SubstructureRedirectMask);
+    const Atom pingAtom = atom(m_display, "_NET_WM_PING");
+    const long id = ++m_pingId;
+    // The client reflects the ping to the root with the notify and redirect masks. Either
+    // notify mask catches it; the redirect mask would make this client a window manager.
+    XSelectInput(m_display, root, StructureNotifyMask | SubstructureNotifyMask);
+    XSync(m_display, False);
 
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = protocols;
     event.xclient.format = 32;
-    event.xclient.data.l[0] = long(ping);
-    event.xclient.data.l[1] = timestamp;
+    event.xclient.data.l[0] = long(pingAtom);
+    event.xclient.data.l[1] = id; // the "timestamp"
     event.xclient.data.l[2] = long(window);
     QElapsedTimer elapsed;
     elapsed.start();
     XSendEvent(m_display, window, False, NoEventMask, &event);
     XFlush(m_display);
 
-    std::optional<double> answered;
-    while (!answered && elapsed.elapsed() < timeoutMs) {
-        while (!answered && XPending(m_display)) {
+    Ping result{PingAnswer::Lost, 0};
+    pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+    qint64 nextCheckMs = StateCheckMs;
+    while (result.answer == PingAnswer::Lost && elapsed.elapsed() < timeoutMs) {
+        while (XPending(m_display)) {
             XEvent reply{};
             XNextEvent(m_display, &reply);
             if (reply.type == ClientMessage && reply.xclient.message_type == protocols &&
-                Atom(reply.xclient.data.l[0]) == ping && reply.xclient.data.l[1] == timestamp)
-                answered = elapsed.nsecsElapsed() / 1e6;
+                Atom(reply.xclient.data.l[0]) == pingAtom && reply.xclient.data.l[1] == id) {
+                result = {PingAnswer::Answered, double(elapsed.nsecsElapsed()) / 1e6};
+                break;
+            }
         }
-        if (!answered)
-            QThread::usleep(200);
+        if (result.answer != PingAnswer::Lost)
+            break;
+        if (elapsed.elapsed() >= nextCheckMs) {
+            if (state(window) != State::Viewable)
+                result.answer = PingAnswer::Gone;
+            nextCheckMs += StateCheckMs;
+        }
+        poll(&connection, 1, 1);
     }
     XSelectInput(m_display, root, NoEventMask);
-    return answered;
+    XSync(m_display, False);
+    return result;
+}
+
+std::optional<double> XDisplay::pingMs(unsigned long window, int timeoutMs) const
+{
+    const Ping answer = ping(window, timeoutMs);
+    if (answer.answer != PingAnswer::Answered)
+        return std::nullopt;
+    return answer.ms;
 }
