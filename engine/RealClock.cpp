@@ -34,6 +34,14 @@ RealClock::Reading monotonicClock()
     return [elapsed] { return elapsed.nsecsElapsed(); };
 }
 
+// The window keeps answering while it waits; a precise timer ends the wait on its time.
+void waitInAnEventLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // Starts timer for the given time, or reports that no timer could be had.
 void startOrFail(QTimer &timer, int milliseconds)
 {
@@ -129,9 +137,11 @@ private:
 
 } // namespace
 
-RealClock::RealClock() : RealClock(monotonicClock()) {}
+RealClock::RealClock() : RealClock(monotonicClock(), waitInAnEventLoop) {}
 
-RealClock::RealClock(Reading nanoseconds) : m_now(std::move(nanoseconds)) {}
+RealClock::RealClock(Reading nanoseconds, Wait wait) : m_now(std::move(nanoseconds)), m_wait(std::move(wait))
+{
+}
 
 void RealClock::startTimeline()
 {
@@ -142,11 +152,8 @@ void RealClock::pause(int milliseconds)
 {
     m_deadlineNs += milliseconds * NsPerMs;
     const qint64 remainingNs = m_deadlineNs - m_now();
-    if (remainingNs <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(wholeMillisecondsIn(remainingNs), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (remainingNs > 0)
+        m_wait(wholeMillisecondsIn(remainingNs));
 }
 
 Timer *RealClock::createTimer(int intervalMilliseconds, Beat beat, QObject *parent)

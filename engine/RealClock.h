@@ -15,11 +15,14 @@ class RealClock final : public Clock
 public:
     // The clock's reading in nanoseconds; it never goes back.
     using Reading = std::function<qint64()>;
+    // Waits the given time, answering the window system meanwhile.
+    using Wait = std::function<void(int milliseconds)>;
 
-    // Reads the system's monotonic clock.
+    // Reads the system's monotonic clock and waits in a nested event loop.
     RealClock();
-    // Reads the given clock: a test sets it by hand and reads where the timers are armed.
-    explicit RealClock(Reading nanoseconds);
+    // Reads the given clock and waits with the given wait: a test sets the time by hand,
+    // reads where the timers are armed and records how long each pause waits.
+    RealClock(Reading nanoseconds, Wait wait);
 
     void startTimeline() override;
     void pause(int milliseconds) override;
@@ -27,5 +30,6 @@ public:
 
 private:
     Reading m_now;
+    Wait m_wait;
     qint64 m_deadlineNs = 0;
 };

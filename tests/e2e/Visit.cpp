@@ -5,10 +5,16 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
-void startProgram(QProcess &program, const QProcessEnvironment &environment)
+void startProgram(QProcess &program, QProcessEnvironment environment)
 {
+    // Without a runtime folder the program's Qt makes one in the temporary folder and leaves
+    // it there: the programs a test starts share one of the test's, as a session's do.
+    static const QTemporaryDir runtime;
+    if (!environment.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     const QString path = qEnvironmentVariable("BARTKRINGEL");

@@ -54,7 +54,7 @@ inline const Pixel StartPixels[] = {
 
 // Starts the program under test, BARTKRINGEL, in the given environment with its output
 // passed on; run by BARTKRINGEL_RUNNER where that is set (Wine, for the Windows program).
-void startProgram(QProcess &program, const QProcessEnvironment &environment);
+void startProgram(QProcess &program, QProcessEnvironment environment);
 void xdotool(const QStringList &arguments);
 QRect differences(const QImage &a, const QImage &b);
 bool anyPixel(const QImage &image, const QRect &area, QRgb colour);

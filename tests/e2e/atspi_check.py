@@ -13,6 +13,7 @@ told. Exits non-zero on the first fact that does not hold.
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import gi
@@ -176,11 +177,17 @@ class Heard:
         return [e[2] for e in self.events if e[0] == which and e[1] == "object:text-changed:insert"]
 
 
+# Without a runtime folder the program's Qt makes one in the temporary folder and leaves it
+# there: the program gets one of the check's, gone when the check ends.
+RUNTIME = tempfile.TemporaryDirectory(prefix="bartkringel-a11y-")
+
+
 def start(program):
     """Starts the program with Qt's AT-SPI bridge on; returns it and its window once that is on
     the accessibility bus (None if it does not come)."""
-    app = subprocess.Popen([program], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                                               QT_QPA_PLATFORM="xcb"))
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    env.setdefault("XDG_RUNTIME_DIR", RUNTIME.name)
+    app = subprocess.Popen([program], env=env)
     frame = None
     deadline = time.monotonic() + 20
     while frame is None and time.monotonic() < deadline:

@@ -139,8 +139,12 @@ def check_speech(speech):
 
 
 def main():
-    program = sys.argv[1]
-    root = tempfile.mkdtemp(prefix="bartkringel-orca-")
+    # Orca's home, speech-dispatcher's log and sockets: all gone with the folder.
+    with tempfile.TemporaryDirectory(prefix="bartkringel-orca-") as root:
+        return visit_with_orca(sys.argv[1], root)
+
+
+def visit_with_orca(program, root):
     env, log_dir = orca_environment(root)
     speech = Speech(log_dir)
     # Orca follows the active window, which takes a window manager.

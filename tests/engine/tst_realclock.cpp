@@ -6,7 +6,6 @@
 #include "engine/RealClock.h"
 #include "engine/Timer.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -28,10 +27,17 @@ qint64 ns(std::chrono::nanoseconds time)
 
 // A real clock whose time the test sets by hand. Its timers arm real system timers, which
 // never come due as the test runs no event loop; what a test reads is the single timer each
-// holds and the time it is armed for.
+// holds and the time it is armed for. Its pauses wait on the hand: each wait is recorded and
+// moves the hand on by its time, and by how late the machine wakes.
 struct HandClock {
     qint64 nowNs = 0;
-    RealClock clock{[this] { return nowNs; }};
+    qint64 wakesLateNs = 0;
+    QList<int> waits;
+    RealClock clock{[this] { return nowNs; },
+                    [this](int milliseconds) {
+                        waits << milliseconds;
+                        nowNs += ns(std::chrono::milliseconds(milliseconds)) + wakesLateNs;
+                    }};
 
     // A countdown's timer, made at the given time.
     std::unique_ptr<Timer> timerAt(qint64 madeNs, Clock::Beat beat)
@@ -63,7 +69,12 @@ class RealClockTest : public QObject
     Q_OBJECT
 
 private slots:
-    void workBetweenPausesDoesNotLengthenTheSequence();
+    void pausesEndOnTheirDeadlines_data();
+    void pausesEndOnTheirDeadlines();
+    void pauseWhoseDeadlineHasPassedReturnsAtOnce_data();
+    void pauseWhoseDeadlineHasPassedReturnsAtOnce();
+    void startTimelineStartsAnew_data();
+    void startTimelineStartsAnew();
     void firstTickComesAnIntervalAfterTheStart_data();
     void firstTickComesAnIntervalAfterTheStart();
     void enabledAgainTicksOnItsBeat_data();
@@ -77,22 +88,94 @@ private slots:
     void timerThatCannotStartIsAFailure();
 };
 
-// Ten 100 ms pauses with 30 ms of painting before each take 1 s on the handler's timeline;
-// pauses counted from "now" would drift to 1.3 s. Loose enough for a loaded machine.
-void RealClockTest::workBetweenPausesDoesNotLengthenTheSequence()
+void RealClockTest::pausesEndOnTheirDeadlines_data()
 {
-    RealClock clock;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    clock.startTimeline();
-    for (int i = 0; i < 10; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        clock.pause(100);
+    QTest::addColumn<QList<int>>("pausesMs");
+    QTest::addColumn<qint64>("workNs"); // painting before each pause
+    QTest::addColumn<qint64>("wakesLateNs");
+    const QList<int> tenOf100{100, 100, 100, 100, 100, 100, 100, 100, 100, 100};
+    QTest::newRow("no work") << tenOf100 << qint64(0) << qint64(0);
+    QTest::newRow("30 ms of work before each") << tenOf100 << ns(30ms) << qint64(0);
+    QTest::newRow("work between two milliseconds") << tenOf100 << ns(30'400us) << qint64(0);
+    QTest::newRow("waking late") << tenOf100 << ns(30ms) << ns(700us);
+    QTest::newRow("pauses of different lengths")
+        << QList<int>{40, 250, 100, 1000, 60} << ns(25ms) << qint64(0);
+    QTest::newRow("work as long as the pauses") << QList<int>{100, 100, 100} << ns(100ms) << qint64(0);
+}
+
+// A picture sequence paints, pauses, paints again: each pause ends on its deadline on the
+// handler's timeline, so the painting between pauses does not lengthen the sequence and a
+// late wake does not carry over to the next pause. Pauses counted from "now" would make ten
+// 100 ms pauses with 30 ms of painting before each last 1.3 s instead of 1 s.
+void RealClockTest::pausesEndOnTheirDeadlines()
+{
+    QFETCH(QList<int>, pausesMs);
+    QFETCH(qint64, workNs);
+    QFETCH(qint64, wakesLateNs);
+    HandClock hand;
+    hand.wakesLateNs = wakesLateNs;
+    hand.nowNs = ns(Made);
+    hand.clock.startTimeline();
+    qint64 deadlineNs = ns(Made);
+    for (const int pauseMs : pausesMs) {
+        hand.nowNs += workNs;
+        hand.clock.pause(pauseMs);
+        deadlineNs += ns(std::chrono::milliseconds(pauseMs));
+        // A wait is armed in whole milliseconds, rounded up, so that it never ends early.
+        QCOMPARE_GE(hand.nowNs, deadlineNs);
+        QCOMPARE_LT(hand.nowNs, deadlineNs + ns(1ms) + wakesLateNs);
     }
-    const qint64 ms = elapsed.elapsed();
-    qInfo("ten pauses of 100 ms with 30 ms of work each: %lld ms", ms);
-    QVERIFY2(ms >= 1000, "a pause was cut short");
-    QVERIFY2(ms < 1250, "the pauses drifted by the work between them");
+}
+
+void RealClockTest::pauseWhoseDeadlineHasPassedReturnsAtOnce_data()
+{
+    QTest::addColumn<qint64>("workNs"); // painting before the first pause
+    QTest::addColumn<QList<int>>("waitsMs");
+    // Three pauses of 100 ms: those whose deadlines the painting reached wait not at all,
+    // the next ends on its deadline.
+    QTest::newRow("work to the deadline") << ns(100ms) << QList<int>{100, 100};
+    QTest::newRow("work past the deadline") << ns(130ms) << QList<int>{70, 100};
+    QTest::newRow("work past two deadlines") << ns(250ms) << QList<int>{50};
+    QTest::newRow("work past all deadlines") << ns(400ms) << QList<int>{};
+}
+
+void RealClockTest::pauseWhoseDeadlineHasPassedReturnsAtOnce()
+{
+    QFETCH(qint64, workNs);
+    QFETCH(QList<int>, waitsMs);
+    HandClock hand;
+    hand.nowNs = ns(Made);
+    hand.clock.startTimeline();
+    hand.nowNs += workNs;
+    for (int i = 0; i < 3; ++i)
+        hand.clock.pause(100);
+    QCOMPARE(hand.waits, waitsMs);
+}
+
+void RealClockTest::startTimelineStartsAnew_data()
+{
+    QTest::addColumn<qint64>("restNs"); // between the two sequences
+    QTest::newRow("right after the last pause") << qint64(0);
+    QTest::newRow("after a rest") << ns(5s);
+    QTest::newRow("between two milliseconds") << ns(2s + 600us);
+}
+
+// Each handler starts its timeline: a sequence after a rest, or after one that ran late,
+// pauses as long as one on its own.
+void RealClockTest::startTimelineStartsAnew()
+{
+    QFETCH(qint64, restNs);
+    HandClock hand;
+    hand.nowNs = ns(Made);
+    hand.clock.startTimeline();
+    hand.nowNs += ns(250ms);
+    hand.clock.pause(100); // ran late by 150 ms
+    hand.nowNs += restNs;
+    hand.clock.startTimeline();
+    hand.nowNs += ns(30ms);
+    hand.clock.pause(100);
+    hand.clock.pause(100);
+    QCOMPARE(hand.waits, (QList<int>{70, 100}));
 }
 
 void RealClockTest::firstTickComesAnIntervalAfterTheStart_data()

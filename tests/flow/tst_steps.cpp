@@ -23,7 +23,8 @@ private slots:
     void hidingTheFocusedLoudspeakerLeavesNoFocus();
 
 private:
-    static void act(FormFixture &f, const QString &step);
+    // Takes the named step; false for a name it does not know.
+    [[nodiscard]] static bool act(FormFixture &f, const QString &step);
 };
 
 // Each step button against its rectangles as the layout gives them, so that a button put
@@ -79,7 +80,7 @@ void StepsTest::raiseAndLowerKeepLeftAndBottomEdges()
     QCOMPARE(movedOthers(), QStringList());
 }
 
-void StepsTest::act(FormFixture &f, const QString &step)
+bool StepsTest::act(FormFixture &f, const QString &step)
 {
     TForm1 &form = *f.form;
     if (step == QLatin1String("countdown"))
@@ -94,7 +95,10 @@ void StepsTest::act(FormFixture &f, const QString &step)
         f.click(form.Bewegmich);
     else if (step == QLatin1String("loudspeaker"))
         f.click(form.BitBtn1->isVisible() ? form.BitBtn1 : form.BitBtn2);
+    else
+        return false;
     f.settle();
+    return true;
 }
 
 void StepsTest::handOvers_data()
@@ -126,8 +130,10 @@ void StepsTest::handOvers()
     QFETCH(QStringList, raised);
     QFETCH(QString, loudspeaker);
     FormFixture f;
+    // A misspelt step would be skipped, and the row would test a shorter visit than it says.
     for (const QString &step : steps)
-        act(f, step);
+        QVERIFY2(act(f, step), qPrintable(QStringLiteral("row \"%1\": no step \"%2\"")
+                                              .arg(QString::fromUtf8(QTest::currentDataTag()), step)));
     TForm1 &form = *f.form;
     struct Step {
         QString name;
