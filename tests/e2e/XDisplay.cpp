@@ -347,3 +347,27 @@ std::optional<double> XDisplay::pingMs(unsigned long window, int timeoutMs) cons
         return std::nullopt;
     return answer.ms;
 }
+
+bool WindowManager::start()
+{
+    m_openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    return m_openbox.waitForStarted();
+}
+
+bool WindowManager::waitUntilReady(const XDisplay &x) const
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!x.hasWindowManager()) {
+        if (elapsed.hasExpired(10000))
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+WindowManager::~WindowManager()
+{
+    m_openbox.terminate();
+    m_openbox.waitForFinished();
+}

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QMargins>
+#include <QProcess>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
@@ -71,4 +72,22 @@ private:
 
     struct _XDisplay *m_display = nullptr;
     mutable long m_pingId = 0; // echoed back; tells the answers apart
+};
+
+// openbox on the display, as every desktop has a window manager; it ends with the object.
+class WindowManager
+{
+public:
+    WindowManager() = default;
+    ~WindowManager();
+    WindowManager(const WindowManager &) = delete;
+    WindowManager &operator=(const WindowManager &) = delete;
+
+    // False where openbox is not installed.
+    bool start();
+    // Until openbox has taken the screen; false if it has not within 10 seconds.
+    bool waitUntilReady(const XDisplay &x) const;
+
+private:
+    QProcess m_openbox;
 };

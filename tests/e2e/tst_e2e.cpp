@@ -317,11 +317,10 @@ void EndToEndTest::pingsAreAnsweredDuringTalk()
 void EndToEndTest::centredByItsFrameUnderAWindowManager()
 {
     closeAndExpectExitCode0();
-    QProcess windowManager;
-    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!windowManager.waitForStarted())
+    WindowManager windowManager;
+    if (!windowManager.start())
         QSKIP("openbox is not installed");
-    QVERIFY(waitUntil([&] { return m_x.hasWindowManager(); }, 10000));
+    QVERIFY(windowManager.waitUntilReady(m_x));
     init();
     QVERIFY(m_window);
     QVERIFY(waitUntil([&] { return !m_x.frameExtents(m_window).isNull(); }, 5000));
@@ -332,8 +331,6 @@ void EndToEndTest::centredByItsFrameUnderAWindowManager()
                           (screenSize.height() - outer.height()) / 2 + frame.top());
     QCOMPARE(m_x.clientGeometry(m_window).topLeft(), expected);
     closeAndExpectExitCode0();
-    windowManager.terminate();
-    windowManager.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(EndToEndTest)

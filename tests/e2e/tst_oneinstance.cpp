@@ -318,7 +318,6 @@ class OneInstanceTest : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void secondStartBringsTheFirstToTheFront_data();
     void secondStartBringsTheFirstToTheFront();
     void withoutASessionBusEachStartHasItsWindow();
@@ -337,7 +336,7 @@ private:
     bool clickUntilActive(unsigned long window) const;
 
     XDisplay m_x;
-    QProcess m_windowManager;
+    WindowManager m_windowManager;
 };
 
 void OneInstanceTest::initTestCase()
@@ -347,16 +346,9 @@ void OneInstanceTest::initTestCase()
     QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ||
                  !qEnvironmentVariableIsEmpty("BARTKRINGEL_RUNNER"),
              "no session bus: run under dbus-run-session");
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!m_windowManager.waitForStarted())
+    if (!m_windowManager.start())
         QSKIP("openbox is not installed");
-    QVERIFY(waitUntil([&] { return m_x.hasWindowManager(); }, 10000));
-}
-
-void OneInstanceTest::cleanupTestCase()
-{
-    m_windowManager.terminate();
-    m_windowManager.waitForFinished();
+    QVERIFY(m_windowManager.waitUntilReady(m_x));
 }
 
 void OneInstanceTest::secondStartBringsTheFirstToTheFront_data()

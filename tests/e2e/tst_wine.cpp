@@ -147,7 +147,6 @@ class WineTest : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void cleanup();
     void framesAsOnLinux();
     void secondStartBringsTheFirstUpFromBehind();
@@ -162,7 +161,7 @@ private:
     bool showsSanta() const;
 
     XDisplay m_x;
-    QProcess m_windowManager;
+    WindowManager m_windowManager;
     QProcess m_program;
     QProcess m_later;  // a later start of the same program
     QProcess m_latest; // and one after it
@@ -173,15 +172,8 @@ private:
 void WineTest::initTestCase()
 {
     QVERIFY2(m_x.isOpen(), "no X display");
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    QVERIFY(m_windowManager.waitForStarted());
-    QVERIFY(waitUntil([&] { return m_x.hasWindowManager(); }, 10000));
-}
-
-void WineTest::cleanupTestCase()
-{
-    m_windowManager.terminate();
-    m_windowManager.waitForFinished();
+    QVERIFY(m_windowManager.start());
+    QVERIFY(m_windowManager.waitUntilReady(m_x));
 }
 
 void WineTest::cleanup()
