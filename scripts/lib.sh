@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Shared by scripts/setup, build, run and test, sourced once they stand at the top of the tree.
 # They build as the person who runs them and ask for sudo only to install packages, so that
 # build/ belongs to whoever works in the tree.
@@ -37,6 +38,6 @@ build_as_owner() {
     check_build_folder "$1" "$SUDO_USER"
     shift
     ! declare -p SETUP >/dev/null 2>&1 || scripts/setup "${SETUP[@]}"
-    echo "== $script: building as $SUDO_USER, who owns this folder; root only installed packages"
+    echo "== $script: going on as $SUDO_USER, who owns this folder (sudo is needed only to install packages)"
     exec sudo -u "$SUDO_USER" -- "$PWD/$script" "$@"
 }
