@@ -85,8 +85,10 @@ def orca_environment(root):
         libao.write("default_driver=null\n")
     with open(os.path.join(config, "speech-dispatcher", "speechd.conf"), "w") as conf:
         conf.write(SPEECHD_CONF.format(log=log_dir))
+    # LC_CTYPE too: where no locale is set, Python sets it to C.UTF-8 for what it starts (PEP 538),
+    # which Orca would take for its voice's language, en_US.
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=config, XDG_DATA_HOME=os.path.join(home, "data"),
-               XDG_RUNTIME_DIR=runtime, LANG="de_DE.UTF-8", LANGUAGE="", LC_ALL="")
+               XDG_RUNTIME_DIR=runtime, LANG="de_DE.UTF-8", LANGUAGE="", LC_ALL="", LC_CTYPE="")
     return env, log_dir
 
 
