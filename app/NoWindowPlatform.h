@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// The platform's part of the no-window guard (app/NoWindow.cpp), one file each:
-// NoWindowX11Wayland.cpp, NoWindowWindows.cpp and NoWindowWeb.cpp, which CMake picks.
+// The platform's part of the no-window guard (app/NoWindow.cpp), which CMake picks:
+// NoWindowX11Wayland.cpp, or NoWindowDesktopAlways.cpp on Windows and the web.
 namespace NoWindow {
 
 // From now on, what is written to the stderr file descriptor is held, where the platform has

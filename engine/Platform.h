@@ -15,11 +15,14 @@
 //   hands over passes on its activation token instead (app/SingleInstanceDBus.cpp); Qt's
 //   plugin can hang as the application ends, so the program ends without it (app/Startup.cpp).
 // - Windows and the web are told apart when the program is built, by the files CMake picks
-//   (app/CMakeLists.txt, ui/CMakeLists.txt): Windows finds a running start by a mutex
-//   (app/SingleInstanceWindows.cpp) and has no console to say why no window opens
-//   (app/NoWindowWindows.cpp); on the web every page is its own Santa
-//   (app/SingleInstanceWeb.cpp), the window is the page's canvas (ui/WebPage) and screen
-//   readers are told through the page (ui/AnnouncerWeb.cpp). Asked here, both are Other.
+//   (app/CMakeLists.txt, ui/CMakeLists.txt, assets/CMakeLists.txt): Windows finds a running
+//   start by a mutex (app/SingleInstanceWindows.cpp), and neither has a display to name when
+//   no window opens (app/NoWindowDesktopAlways.cpp); on the web every page is its own Santa
+//   (app/SingleInstanceWeb.cpp), the window is the page's canvas (ui/WebPage), screen readers
+//   are told through the page (ui/AnnouncerWeb.cpp), and the resources are left uncompressed.
+//   Three #ifdefs remain: app/Startup.cpp shows the window on the page's canvas on the web,
+//   and in ui/Fonts.cpp Windows draws the faces with FreeType while the web, without
+//   fontconfig, asks for slight hinting itself. Asked here, both are Other.
 namespace Platform {
 
 enum class WindowSystem { X11, Wayland, Other };

@@ -60,14 +60,14 @@ QString profile(const QImage &shot, const QImage &background, const QPoint &cent
     return pixels;
 }
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs, int pollMs)
 {
     QElapsedTimer elapsed;
     elapsed.start();
     while (!condition()) {
         if (elapsed.elapsed() > timeoutMs)
             return false;
-        QThread::msleep(50);
+        QThread::msleep(pollMs);
     }
     return true;
 }

@@ -63,7 +63,8 @@ bool anyPixel(const QImage &image, const QRect &area, QRgb colour);
 // of the 3-pixel pen, with step at right angles to it and reach 2, it reads ".XXX.".
 QString profile(const QImage &shot, const QImage &background, const QPoint &centre, const QPoint &step,
                 int reach);
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
+// Until condition holds, looking every pollMs; false if it has not within timeoutMs.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs, int pollMs = 50);
 
 // The window's client area on the X screen, used as a child would.
 class ClientArea

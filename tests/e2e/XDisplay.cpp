@@ -22,6 +22,21 @@ Atom atom(Display *display, const char *name)
     return XInternAtom(display, name, False);
 }
 
+// A client message of 32-bit items about window, sent to the window itself or, with a mask,
+// to whoever asked the root for such events: the window manager.
+void sendMessage(Display *display, Window to, Window about, const char *type, long first, long mask,
+                 long second = CurrentTime)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = about;
+    event.xclient.message_type = atom(display, type);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    XSendEvent(display, to, False, mask, &event);
+}
+
 // WM_NAME, or else _NET_WM_NAME, which some programs set alone (weston's output window).
 QString windowName(Display *display, Window window)
 {
@@ -232,28 +247,16 @@ QImage XDisplay::grab(const QRect &screenRect) const
 
 void XDisplay::requestClose(unsigned long window) const
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atom(m_display, "WM_PROTOCOLS");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(atom(m_display, "WM_DELETE_WINDOW"));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_display, window, False, NoEventMask, &event);
+    sendMessage(m_display, window, window, "WM_PROTOCOLS", long(atom(m_display, "WM_DELETE_WINDOW")),
+                NoEventMask);
     XFlush(m_display);
 }
 
 void XDisplay::requestCloseFromWindowManager(unsigned long window) const
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atom(m_display, "_NET_CLOSE_WINDOW");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2; // the source: a pager
-    XSendEvent(m_display, DefaultRootWindow(m_display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // The second item says who asks: 2, a pager, as a person's click on a task bar's close.
+    sendMessage(m_display, DefaultRootWindow(m_display), window, "_NET_CLOSE_WINDOW", CurrentTime,
+                SubstructureRedirectMask | SubstructureNotifyMask, 2);
     XSync(m_display, False);
 }
 

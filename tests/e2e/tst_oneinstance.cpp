@@ -139,18 +139,8 @@ QStringList queuedOwners()
     return owners.isValid() ? owners.value() : QStringList();
 }
 
-// As waitUntil, looking often: for steps that have to fit into Santa's calm interval.
-bool waitClosely(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
+// How often the test looks for steps that have to fit into Santa's calm interval.
+constexpr int CloselyMs = 2;
 
 // The resident memory of a process, in MB.
 double residentMb(qint64 pid)
@@ -420,7 +410,7 @@ bool OneInstanceTest::clickUntilActive(unsigned long window) const
     // the server takes the move before the click either way.
     const QPoint centre = m_x.clientGeometry(window).center();
     xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
-    return waitClosely([&] { return m_x.activeWindow() == window; }, 5000);
+    return waitUntil([&] { return m_x.activeWindow() == window; }, 5000, CloselyMs);
 }
 
 enum class Call { Activate, Open, ActivateAction };
@@ -575,7 +565,7 @@ void OneInstanceTest::aStartThatFoundTheFirstStoppedTakesOver()
     QVERIFY(start(second, true));
     // The first resumes as soon as the second has given up on it and waits in line for the name:
     // the second's call, handled now, is the least stale it can be.
-    QVERIFY(waitClosely([] { return queuedOwners().size() == 2; }, 15000));
+    QVERIFY(waitUntil([] { return queuedOwners().size() == 2; }, 15000, CloselyMs));
     ::kill(pid_t(first.processId()), SIGCONT);
     QVERIFY(callsBeforeAreHandled()); // the first answers again, after the second's call
     QCOMPARE(root.activationRequests(firstWindow), 0);
@@ -686,7 +676,7 @@ void OneInstanceTest::aClickBetweenTwoCallsKeepsItsFocus()
         QElapsedTimer sinceFirstCall;
         sinceFirstCall.start();
         QVERIFY(activate({}));
-        QVERIFY(waitClosely([&] { return m_x.activeWindow() == santa; }, 5000));
+        QVERIFY(waitUntil([&] { return m_x.activeWindow() == santa; }, 5000, CloselyMs));
         QVERIFY(clickUntilActive(other));
         QTest::qWait(FocusLeftMs);
         QVERIFY(activate({}));
