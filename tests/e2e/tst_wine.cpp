@@ -17,10 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <csignal>
@@ -103,41 +101,6 @@ QStringList santaWindows()
     xdotool.waitForFinished();
     return QString::fromLatin1(xdotool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
-
-// A plain white window of another program, at a place of its own choosing.
-class OtherWindow
-{
-public:
-    explicit OtherWindow(const QRect &geometry) : m_display(XOpenDisplay(nullptr))
-    {
-        if (!m_display)
-            return;
-        const int screen = DefaultScreen(m_display);
-        const Window window = XCreateSimpleWindow(
-            m_display, RootWindow(m_display, screen), geometry.x(), geometry.y(), unsigned(geometry.width()),
-            unsigned(geometry.height()), 0, BlackPixel(m_display, screen), WhitePixel(m_display, screen));
-        XSizeHints hints{};
-        hints.flags = USPosition | USSize; // openbox places it there
-        hints.x = geometry.x();
-        hints.y = geometry.y();
-        hints.width = geometry.width();
-        hints.height = geometry.height();
-        XSetWMNormalHints(m_display, window, &hints);
-        XStoreName(m_display, window, "Andere");
-        XMapWindow(m_display, window);
-        XSync(m_display, False);
-    }
-    ~OtherWindow()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    OtherWindow(const OtherWindow &) = delete;
-    OtherWindow &operator=(const OtherWindow &) = delete;
-
-private:
-    Display *m_display; // the window goes with it
-};
 
 } // namespace
 
@@ -259,7 +222,8 @@ void WineTest::secondStartBringsTheFirstUpFromBehind()
     const QString exe = qEnvironmentVariable("BARTKRINGEL");
     QVERIFY(start(exe));
     const QRect santa = m_client.geometry();
-    OtherWindow other(santa.adjusted(-40, -40, 40, 40));
+    const unsigned long other = m_x.openWindow(QStringLiteral("Andere"), santa.adjusted(-40, -40, 40, 40));
+    const auto closing = qScopeGuard([&] { m_x.destroyWindow(other); });
     xdotool({"mousemove", "--sync", QString::number(santa.left() - 20), QString::number(santa.top() - 20),
              "click", "1"});
     QVERIFY(waitUntil([&] { return !showsSanta(); }, 5000));
