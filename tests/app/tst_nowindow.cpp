@@ -220,6 +220,9 @@ void NoWindowTest::aStartWithAWindowLeavesNothing()
     QProcessEnvironment environment = NoWindowTest::environment(runtime);
     environment.insert(QStringLiteral("DISPLAY"), m_refusingDisplay);
     environment.insert(QStringLiteral("XAUTHORITY"), m_cookie);
+    // What the libraries leave unfreed as the program ends is not this test's matter: in a
+    // sanitizer build with Qt 6.8 the leak report would end the program with 1.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(qEnvironmentVariable("BARTKRINGEL"), {});
@@ -237,7 +240,7 @@ void NoWindowTest::aStartWithAWindowLeavesNothing()
     QCOMPARE(xdotool.exitCode(), 0);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
     const QStringList left =
         QDir(runtime.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
