@@ -13,6 +13,7 @@ const S = require('./lib/santa');
 const V = require('./lib/visit');
 const { View } = require('./lib/santa');
 const { launchChromium } = require('./lib/browsers');
+const { runScript } = require('./lib/report');
 
 // At the window's own size and scale 1 a frame's pixel is the window's: no mapping to do.
 const Viewport = { width: S.Width, height: S.Height };
@@ -135,13 +136,8 @@ function reportTiming(name, timing, expected) {
         + `median ${median(deviations).toFixed(1)} ms, worst ${Math.max(...deviations.map(Math.abs)).toFixed(1)} ms`);
 }
 
-async function main() {
-    const url = process.argv[2] || process.env.SANTA_URL;
-    const runs = Number(process.argv[3] || 3);
-    if (!url) {
-        console.error('usage: node bench.js URL [runs]');
-        return 2;
-    }
+async function main(url, args) {
+    const runs = Number(args[0] || 3);
     const browser = await launchChromium(chromium);
     try {
         const loopback = [];
@@ -185,7 +181,4 @@ async function main() {
     return 0;
 }
 
-main().then((status) => process.exit(status), (error) => {
-    console.error(error);
-    process.exit(1);
-});
+runScript('node bench.js URL [runs]', main);

@@ -13,7 +13,7 @@ const { chromium } = require('playwright-core');
 
 const S = require('./lib/santa');
 const V = require('./lib/visit');
-const { Report, Abort } = require('./lib/report');
+const { Report, Abort, runScript } = require('./lib/report');
 const { launchChromium, screenshotFolder } = require('./lib/browsers');
 
 const Devices = {
@@ -259,13 +259,8 @@ async function visit(browser, report, url, name) {
     await context.close();
 }
 
-async function main() {
-    const url = process.argv[2] || process.env.SANTA_URL;
-    if (!url) {
-        console.error('usage: node chromium.js URL [device...]');
-        return 2;
-    }
-    const names = process.argv.slice(3).length ? process.argv.slice(3) : Object.keys(Devices);
+async function main(url, args) {
+    const names = args.length ? args : Object.keys(Devices);
     const report = new Report('chromium');
     const browser = await launchChromium(chromium);
     try {
@@ -278,7 +273,4 @@ async function main() {
     return report.finish();
 }
 
-main().then((status) => process.exit(status), (error) => {
-    console.error(error);
-    process.exit(1);
-});
+runScript('node chromium.js URL [device...]', main);

@@ -10,7 +10,7 @@ const puppeteer = require('puppeteer-core');
 
 const S = require('./lib/santa');
 const V = require('./lib/visit');
-const { Report } = require('./lib/report');
+const { Report, runScript } = require('./lib/report');
 const { Firefox, screenshotFolder } = require('./lib/browsers');
 
 const Viewport = { width: 1024, height: 768 };
@@ -37,12 +37,7 @@ class FirefoxDriver extends V.PageDriver {
     }
 }
 
-async function main() {
-    const url = process.argv[2] || process.env.SANTA_URL;
-    if (!url) {
-        console.error('usage: node firefox.js URL');
-        return 2;
-    }
+async function main(url) {
     const report = new Report('firefox');
     const g = report.group('desktop');
     const browser = await puppeteer.launch({
@@ -67,7 +62,4 @@ async function main() {
     return report.finish();
 }
 
-main().then((status) => process.exit(status), (error) => {
-    console.error(error);
-    process.exit(1);
-});
+runScript('node firefox.js URL', main);

@@ -12,7 +12,7 @@ const { spawn } = require('child_process');
 
 const S = require('./lib/santa');
 const V = require('./lib/visit');
-const { Report } = require('./lib/report');
+const { Report, runScript } = require('./lib/report');
 const { screenshotFolder } = require('./lib/browsers');
 
 const Driver = process.env.SANTA_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
@@ -127,12 +127,7 @@ class WebKitDriver {
     }
 }
 
-async function main() {
-    const url = process.argv[2] || process.env.SANTA_URL;
-    if (!url) {
-        console.error('usage: node webkit.js URL');
-        return 2;
-    }
+async function main(url) {
     const report = new Report('webkit');
     const g = report.group('desktop');
     const port = await freePort();
@@ -161,7 +156,4 @@ async function main() {
     return report.finish();
 }
 
-main().then((status) => process.exit(status), (error) => {
-    console.error(error);
-    process.exit(1);
-});
+runScript('node webkit.js URL', main);

@@ -76,4 +76,19 @@ class Group {
     }
 }
 
-module.exports = { Report, Abort };
+// Runs a script's main(url, args) with the page's address from the command line or SANTA_URL
+// and the arguments after it, and exits with the status it returns: 2 without an address, 1
+// on an error nobody caught.
+function runScript(usage, main) {
+    const url = process.argv[2] || process.env.SANTA_URL;
+    if (!url) {
+        console.error(`usage: ${usage}`);
+        process.exit(2);
+    }
+    main(url, process.argv.slice(3)).then((status) => process.exit(status), (error) => {
+        console.error(error);
+        process.exit(1);
+    });
+}
+
+module.exports = { Report, Abort, runScript };
