@@ -139,7 +139,9 @@ void StartStateTest::buttons()
     QCOMPARE(button->isEnabled(), enabled);
     QCOMPARE(button->isVisible(), visible);
     QCOMPARE(button->text(), caption);
+#if QT_CONFIG(tooltip) // a Qt built without tooltips (the Windows and web builds') has none to show
     QVERIFY(button->toolTip().isEmpty());
+#endif
 }
 
 void StartStateTest::moduleState()
