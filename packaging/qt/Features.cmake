@@ -80,7 +80,7 @@ keep(cborstreamreader  both    "Qt reads its built-in plugins' metadata as CBOR"
 keep(textdate          both    "Qt 6.4 does not build without QDateTime's text forms")
 keep(datestring        both    "Qt 6.4 does not build without QDateTime's text forms")
 # Only where the platform or the tests need it.
-keep(thread            windows "app/SingleInstanceWindows.cpp waits for the first start (QThread::msleep)")
+keep(thread            windows "real locks, where Windows may call in from threads of its own, and QtTest's watchdog (90 KB)")
 keep(opengl            web     "Qt 6.4's backing store for the web draws through WebGL")
 keep(testlib           windows "the unit tests run under Wine")
 keep(imageformat_bmp   windows "the tests check the program's own BMP reader (assets/Bmp.cpp) against Qt's")
