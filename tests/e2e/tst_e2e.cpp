@@ -2,7 +2,7 @@
 // The real program under a virtual X server, driven with real X input (xdotool) and checked
 // on screenshots: the start state, the talk, a whole visit, closing and the window
 // manager's pings. Screenshots land in the working folder for looking at. The Windows
-// program runs the visit and the closing under Wine (BARTKRINGEL_RUNNER=wine).
+// program runs the visit and the closing under Wine (BARTKRINGEL_RUNNER=wine), with openbox.
 
 #include "Visit.h"
 #include "XDisplay.h"
@@ -18,6 +18,7 @@ class EndToEndTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void startState();
@@ -38,10 +39,22 @@ private:
     void closeAndExpectExitCode0();
 
     XDisplay m_x;
+    WindowManager m_windowManager; // for the Windows program only
     QProcess m_program;
     unsigned long m_window = 0;
     ClientArea m_client{m_x};
 };
+
+// A Windows desktop always has a window manager. Without one, Wine 8 waits up to 2 s each
+// time it hides a window, for a window manager to withdraw it (winex11.drv).
+void EndToEndTest::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("BARTKRINGEL_RUNNER"))
+        return;
+    QVERIFY2(m_x.isOpen(), "no X display");
+    QVERIFY(m_windowManager.start());
+    QVERIFY(m_windowManager.waitUntilReady(m_x));
+}
 
 void EndToEndTest::init()
 {
@@ -52,6 +65,7 @@ void EndToEndTest::init()
     QVERIFY(m_program.waitForStarted());
     m_window = m_x.findWindow(QStringLiteral("Bartkringel"), 10000);
     QVERIFY(m_window);
+    // Under a window manager the window is viewable only once it is framed, in its place.
     m_client.setGeometry(m_x.clientGeometry(m_window));
     QTest::qWait(300); // the first paint
 }
