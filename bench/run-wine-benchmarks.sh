@@ -182,7 +182,9 @@ busy_since() {
 }
 machine() { echo "load average $(cut -d' ' -f1-3 /proc/loadavg), ${cpus:+on CPUs $cpus of }$(nproc --all) CPUs"; }
 
-rows+=("Under Wine ($(wine --version)) with the Qt of $qt" "machine at the start: $(machine)")
+size_kb() { echo $(($(stat -c %s "$1") / 1024)); }
+rows+=("Under Wine ($(wine --version)) with the Qt of $qt" "machine at the start: $(machine)"
+    "bartkringel.exe $(size_kb "$program/bartkringel.exe") KiB, bare_window.exe $(size_kb "$program/bare_window.exe") KiB")
 
 # --- 6. Painting cost per step: the frame-step benchmark's own table. ---
 log "frame-step benchmark, $repetitions repetitions"
