@@ -142,6 +142,8 @@ cleanup() {
     rm -rf "$runtime_dir"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # As in bench/run-benchmarks.sh: the X helper becomes the server, so that its pid is this
 # script's child, and prints a line once it is ready.
 mkfifo "$runtime_dir/ready"
