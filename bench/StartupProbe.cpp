@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -31,18 +32,30 @@ using Clock = std::chrono::steady_clock;
 constexpr auto MapTimeout = std::chrono::seconds(20);
 constexpr auto SettleTime = std::chrono::seconds(1);
 
-// The pid a window's owner declares, or -1 if it declares none.
-long windowPid(Display *display, Window window)
+constexpr long NoPid = -1;
+
+// A window can be gone by the time it is asked about: Wine maps and at once destroys small
+// override-redirect windows while a program starts. Xlib's own handler would end the probe
+// on that BadWindow, and leave the program running with the probe's output open.
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// The pid a window's owner declares, NoPid if it declares none, or nothing if the window
+// is gone.
+std::optional<long> windowPid(Display *display, Window window)
 {
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    long pid = -1;
     if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && format == 32 && count == 1)
+                           &data) != Success)
+        return std::nullopt;
+    long pid = NoPid;
+    if (data && format == 32 && count == 1)
         pid = *reinterpret_cast<long *>(data);
     if (data)
         XFree(data);
@@ -60,8 +73,8 @@ bool waitForMap(Display *display, pid_t child, Clock::time_point deadline)
             XNextEvent(display, &event);
             if (event.type != MapNotify || event.xmap.event != DefaultRootWindow(display))
                 continue;
-            const long pid = windowPid(display, event.xmap.window);
-            if (pid == child || (pid == -1 && !event.xmap.override_redirect))
+            const std::optional<long> pid = windowPid(display, event.xmap.window);
+            if (pid && (*pid == child || (*pid == NoPid && !event.xmap.override_redirect)))
                 return true;
         }
         poll(&fd, 1, 50);
@@ -110,6 +123,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open display\n");
         return 2;
     }
+    XSetErrorHandler(ignoreXError);
     // Selected before the fork, so that no map can slip through.
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
