@@ -126,5 +126,6 @@ foreach(feature IN LISTS optional)
     endif()
 endforeach()
 
-# Built for size: -Os costs the painting no measurable speed (bench/run-wine-benchmarks.sh).
+# Built for size, but for the raster painting, which -Os made measurably slower
+# (packaging/qt/patches/raster-painting-at-full-speed.patch, bench/run-wine-benchmarks.sh).
 set(FEATURE_optimize_size ON CACHE BOOL "")
