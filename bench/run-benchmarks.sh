@@ -21,42 +21,16 @@ for file in "$program" "$x_helper" "$tools"/{bare_window,startup_probe,startup_b
 done
 
 # --- A private X server on a free display; everything started here is ended on exit. ---
-xvfb_pid=
 app_pid=
-wm_pid=
-runtime_dir=$(mktemp -d)
-end_process() {
-    kill "$1" 2>/dev/null || return 0
-    wait "$1" 2>/dev/null || true
-}
-cleanup() {
-    [ -z "$app_pid" ] || end_process "$app_pid"
-    [ -z "$wm_pid" ] || end_process "$wm_pid"
-    [ -z "$xvfb_pid" ] || end_process "$xvfb_pid"
-    rm -rf "$runtime_dir"
-}
-trap cleanup EXIT
-# SERVER WAIT_MS ARGS...: the helper becomes the server (xvfb, openbox), so that its pid is
-# this script's child; sets server_pid, and ready to the line the helper prints once the
-# server is ready ("" if it never was). The server's output is dropped.
-mkfifo "$runtime_dir/ready"
-become() {
-    "$x_helper" "$@" >"$runtime_dir/ready" 2>/dev/null &
-    server_pid=$!
-    read -r ready <"$runtime_dir/ready" || ready=
-}
-become xvfb 10000 57 99 -screen 0 1280x1024x24 -nolisten tcp
-xvfb_pid=$server_pid
-[ -n "$ready" ] || { echo "Xvfb did not start on a display of :57..:99" >&2; exit 1; }
-export DISPLAY=$ready XDG_RUNTIME_DIR=$runtime_dir QT_QPA_PLATFORM=xcb
+# shellcheck source=bench/private-x.sh
+. "$(dirname "$0")/private-x.sh"
+end_first() { [ -z "$app_pid" ] || end_process "$app_pid"; }
+export QT_QPA_PLATFORM=xcb
 
 # --- Helpers. ---
 rows=()
 row() { rows+=("$(printf '%-46s %14s   %s' "$1" "$2" "${3:-}")"); }
 section() { rows+=("" "$1"); }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-calc() { awk "BEGIN { printf \"$1\", $2 }"; }
-field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p"; } # value of key=value in a line
 log() { echo "... $*" >&2; }
 
 start_program() { # [BINARY TITLE]: the program unless told
@@ -96,16 +70,6 @@ rate_at_rest() {
     before=$(switches); sleep "$wakeup_seconds"; after=$(switches)
     stop_program
     rest_rate=$(calc %.2f "($after - $before) / $wakeup_seconds")
-}
-# openbox with its default configuration, read from the private runtime folder.
-start_openbox() {
-    XDG_CONFIG_HOME=$runtime_dir/config become openbox 10000 --sm-disable
-    wm_pid=$server_pid
-    [ -n "$ready" ] || { echo "openbox did not take the screen" >&2; exit 1; }
-}
-stop_openbox() {
-    end_process "$wm_pid"
-    wm_pid=
 }
 
 # Wake-ups at rest, against the bare window, without a window manager and under openbox;

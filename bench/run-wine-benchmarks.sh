@@ -124,42 +124,16 @@ done
 # --- 5. From here on the measurements: on the CPUs named, with all they start. ---
 [ -z "$cpus" ] || taskset -pc "$cpus" $$ >/dev/null
 wine=$(command -v wine)
-xvfb_pid=
-wm_pid=
 server_pid=
-runtime_dir=$(mktemp -d)
-end_process() {
-    kill "$1" 2>/dev/null || return 0
-    wait "$1" 2>/dev/null || true
+# shellcheck source=bench/private-x.sh
+. "$tree/bench/private-x.sh"
+end_first() {
+    [ -n "$server_pid" ] || return 0
+    wineserver --kill 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
 }
-cleanup() {
-    if [ -n "$server_pid" ]; then
-        wineserver --kill 2>/dev/null || true
-        wait "$server_pid" 2>/dev/null || true
-    fi
-    [ -z "$wm_pid" ] || end_process "$wm_pid"
-    [ -z "$xvfb_pid" ] || end_process "$xvfb_pid"
-    rm -rf "$runtime_dir"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-# As in bench/run-benchmarks.sh: the X helper becomes the server, so that its pid is this
-# script's child, and prints a line once it is ready.
-mkfifo "$runtime_dir/ready"
-become() {
-    "$x_helper" "$@" >"$runtime_dir/ready" 2>/dev/null &
-    child_pid=$!
-    read -r ready <"$runtime_dir/ready" || ready=
-}
-become xvfb 10000 57 99 -screen 0 1280x1024x24 -nolisten tcp
-xvfb_pid=$child_pid
-[ -n "$ready" ] || { echo "Xvfb did not start on a display of :57..:99" >&2; exit 1; }
-export DISPLAY=$ready XDG_RUNTIME_DIR=$runtime_dir
 # A Windows desktop always has a window manager, and Wine waits for one to place a window.
-XDG_CONFIG_HOME=$runtime_dir/config become openbox 10000 --sm-disable
-wm_pid=$child_pid
-[ -n "$ready" ] || { echo "openbox did not take the screen" >&2; exit 1; }
+start_openbox
 # One Wine server for the whole run, kept up between programs (-p), with Wine's own services
 # (explorer, services, plugplay, ...) started before the first measured run and left running:
 # every run, of either program, finds Wine as warm as the one before.
@@ -170,9 +144,6 @@ server_pid=$!
 rows=()
 row() { rows+=("$(printf '%-40s %12s %12s %8s %8s   %s' "$@")"); }
 section() { rows+=("" "$1"); }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-calc() { awk "BEGIN { printf \"$1\", $2 }"; }
-field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p"; } # value of key=value in a line
 # CPU time of the Wine server so far [ms], from the scheduler's nanosecond count.
 server_cpu_ms() { awk '{ printf "%.1f", $1 / 1e6 }' /proc/"$server_pid"/schedstat; }
 # The whole machine's busy share since the "cpu" line given (of /proc/stat), in per cent,
