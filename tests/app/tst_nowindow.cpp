@@ -66,6 +66,9 @@ private:
     // The program's environment: no session bus, and a runtime and temporary folder of its own,
     // where a start that cannot open its window leaves nothing (not its font configuration).
     static QProcessEnvironment environment(const QTemporaryDir &runtime);
+    // Starts the program under test (BARTKRINGEL) in that environment.
+    static void start(QProcess &program, const QProcessEnvironment &environment,
+                      const QStringList &arguments = {});
 
     // An X server that refuses every connection without its cookie, its cookie and its display.
     QTemporaryDir m_authority;
@@ -141,6 +144,13 @@ QProcessEnvironment NoWindowTest::environment(const QTemporaryDir &runtime)
     return environment;
 }
 
+void NoWindowTest::start(QProcess &program, const QProcessEnvironment &environment,
+                         const QStringList &arguments)
+{
+    program.setProcessEnvironment(environment);
+    program.start(qEnvironmentVariable("BARTKRINGEL"), arguments);
+}
+
 void NoWindowTest::programSaysWhatIsMissing()
 {
     QFETCH(QStringList, arguments);
@@ -164,8 +174,7 @@ void NoWindowTest::programSaysWhatIsMissing()
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
 
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(qEnvironmentVariable("BARTKRINGEL"), arguments);
+    start(program, environment, arguments);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
@@ -192,8 +201,7 @@ void NoWindowTest::whatQtSaidWhileConnectingIsPassedOn()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(qEnvironmentVariable("BARTKRINGEL"), {});
+    start(program, environment);
     QVERIFY(program.waitForStarted());
     QByteArray said;
     const auto named = [&] {
@@ -224,8 +232,7 @@ void NoWindowTest::aStartWithAWindowLeavesNothing()
     // sanitizer build with Qt 6.8 the leak report would end the program with 1.
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(qEnvironmentVariable("BARTKRINGEL"), {});
+    start(program, environment);
     QVERIFY(program.waitForStarted());
 
     QProcess xdotool;
